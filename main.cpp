@@ -1,0 +1,16 @@
+// roundrobin ROSTER PAIRINGS [TAG]: writes a round-robin schedule.
+#include "scheduler/scheduler_run.h"
+#include "textio/posix_system.h"
+#include "textio/process_frame.h"
+#include "textio/system_services.h"
+
+namespace {
+PosixSystem posix;
+}
+
+int main(int argc, char** argv) {
+  useServices(posix);
+  startProcess();
+  int16_t code = runScheduler(CommandTail{argv + 1, argc > 0 ? argc - 1 : 0});
+  endProcess(code);
+}

@@ -1,0 +1,30 @@
+#include "scheduler/roster.h"
+
+#include "scheduler/scheduler_state.h"
+#include "textio/text_reading.h"
+
+RosterOutcome readRoster() {
+  SchedulerState& s = Scheduler;
+  s.slotCount = 0;
+  while (!atEnd(s.RosterFile)) {
+    if (s.slotCount == MaxSlots) return RosterOutcome::TooManyNames;
+    ++s.slotCount;
+    readString(s.RosterFile, s.Roster[s.slotCount], MaxNameLength);
+    skipLine(s.RosterFile);
+  }
+  return RosterOutcome::Read;
+}
+
+void addByeSlot() {
+  SchedulerState& s = Scheduler;
+  if (s.slotCount % 2 == 0) return;
+  ++s.slotCount;
+  s.Roster[s.slotCount].length = 0;
+}
+
+bool rosterHoldsLineFeed() {
+  for (int16_t slot = 1; slot <= Scheduler.slotCount; ++slot) {
+    if (holdsByte(Scheduler.Roster[slot], LineFeed)) return true;
+  }
+  return false;
+}

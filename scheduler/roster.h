@@ -1,0 +1,12 @@
+// Reading the roster into its slots, one participant per line.
+#pragma once
+
+enum class RosterOutcome { Read, TooManyNames };
+
+// Reads every line of RosterFile into the slots from 1; refuses a roster that
+// still has a line after MaxSlots of them.
+RosterOutcome readRoster();
+// Makes the slot count even with an empty-named bye slot.
+void addByeSlot();
+// True when a name holds an LF byte: the roster's lines did not end with CR LF.
+bool rosterHoldsLineFeed();

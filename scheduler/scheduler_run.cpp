@@ -1,0 +1,94 @@
+#include "scheduler/scheduler_run.h"
+
+#include "scheduler/roster.h"
+#include "scheduler/scheduler_state.h"
+#include "textio/message_line.h"
+#include "textio/standard_files.h"
+#include "textio/text_writing.h"
+
+namespace {
+
+void openFiles(const CommandTail& tail) {
+  SchedulerState& s = Scheduler;
+  bind(s.RosterFile, argumentWord(tail, 1));
+  openForReading(s.RosterFile);
+  bind(s.PairingFile, argumentWord(tail, 2));
+  openForWriting(s.PairingFile);
+  storeString(s.tag, argumentCount(tail) > 2 ? argumentWord(tail, 3) : literalText("xxxx"));
+}
+
+void writeProgressLine() {
+  writeString(StdOutput, literalText("Round "), 0);
+  writeInteger(StdOutput, Scheduler.roundNumber, 0);
+  writeLineEnd(StdOutput);
+}
+
+void writePairingLine() {
+  SchedulerState& s = Scheduler;
+  TextFile& out = s.PairingFile;
+  writeString(out, textOf(s.Roster[s.firstSlot]), 0);
+  writeChar(out, ' ', 0);
+  writeString(out, textOf(s.Roster[s.secondSlot]), 0);
+  writeChar(out, ' ', 0);
+  writeString(out, textOf(s.tag), 0);
+  writeChar(out, '_', 0);
+  writeInteger(out, s.roundNumber, 0);
+  writeLineEnd(out);
+}
+
+void playRound() {
+  SchedulerState& s = Scheduler;
+  writeProgressLine();
+  for (bool& flag : s.taken) flag = false;
+  for (s.pairingIndex = 1; s.pairingIndex <= s.slotCount / 2; ++s.pairingIndex) {
+    SlotPair pair = pickPair(s.taken, s.slotCount, s.roundNumber, s.pairingIndex);
+    s.firstSlot = pair.firstSlot;
+    s.secondSlot = pair.secondSlot;
+    // An empty second name is the bye, or a blank line standing in its place.
+    if (s.Roster[s.secondSlot].length != 0) writePairingLine();
+  }
+}
+
+void playRounds() {
+  SchedulerState& s = Scheduler;
+  const int16_t lastRound = static_cast<int16_t>(s.slotCount - 1);
+  for (s.roundNumber = 1; s.roundNumber <= lastRound; ++s.roundNumber) playRound();
+}
+
+void reportTooManyNames() {
+  MessageLine line;
+  startMessage(line);
+  appendText(line, "roster ");
+  appendFileName(line, Scheduler.RosterFile);
+  appendText(line, " has more than ");
+  appendNumber(line, MaxSlots);
+  appendText(line, " names; a schedule takes at most ");
+  appendNumber(line, MaxSlots);
+  sendMessage(line);
+}
+
+void warnLineFeeds() {
+  MessageLine line;
+  startMessage(line);
+  appendText(line, "warning: a name in roster ");
+  appendFileName(line, Scheduler.RosterFile);
+  appendText(line, " holds an LF byte; roster lines end with CR LF");
+  sendMessage(line);
+}
+
+}  // namespace
+
+int16_t runScheduler(const CommandTail& tail) {
+  SchedulerState& s = Scheduler;
+  openFiles(tail);
+  if (readRoster() == RosterOutcome::TooManyNames) {
+    close(s.PairingFile);
+    reportTooManyNames();
+    return 1;
+  }
+  if (rosterHoldsLineFeed()) warnLineFeeds();
+  addByeSlot();
+  playRounds();
+  close(s.PairingFile);
+  return 0;
+}

@@ -1,0 +1,277 @@
+// The real binary on real files, pipes and terminals.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/tool_run.h"
+
+namespace {
+
+std::string crlf(const std::vector<std::string>& lines) {
+  std::string bytes;
+  for (const std::string& line : lines) bytes += line + "\r\n";
+  return bytes;
+}
+
+std::string progress(int rounds) {
+  std::string bytes;
+  for (int r = 1; r <= rounds; ++r) bytes += "Round " + std::to_string(r) + "\r\n";
+  return bytes;
+}
+
+std::string names(int count) {
+  std::vector<std::string> lines;
+  for (int i = 1; i <= count; ++i) lines.push_back("P" + std::to_string(i));
+  return crlf(lines);
+}
+
+class Binary : public ::testing::Test {
+ protected:
+  // Runs `roundrobin roster pairs [extra words]` on the given roster bytes.
+  ToolResult schedule(const std::string& roster, std::vector<std::string> extra = {}) {
+    writeFile(folder.path("roster.txt"), roster);
+    ToolRun run;
+    run.args = {"roster.txt", "pairs.txt"};
+    run.args.insert(run.args.end(), extra.begin(), extra.end());
+    return runTool(folder, run);
+  }
+  std::string pairs() { return readFile(folder.path("pairs.txt")); }
+
+  TempFolder folder;
+};
+
+TEST_F(Binary, WorkedExampleFourNames) {
+  ToolResult r = schedule(crlf({"A", "B", "C", "D"}));
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, progress(3));
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(pairs(), crlf({"A D xxxx_1", "B C xxxx_1", "A C xxxx_2", "B D xxxx_2", "A B xxxx_3",
+                           "C D xxxx_3"}));
+}
+
+TEST_F(Binary, WorkedExampleFiveNamesWithTheBye) {
+  ToolResult r = schedule(crlf({"A", "B", "C", "D", "E"}));
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, progress(5));
+  EXPECT_EQ(pairs(), crlf({"B E xxxx_1", "C D xxxx_1", "A E xxxx_2", "B D xxxx_2", "A D xxxx_3",
+                           "B C xxxx_3", "A C xxxx_4", "D E xxxx_4", "A B xxxx_5", "C E xxxx_5"}));
+}
+
+struct RosterCase {
+  const char* label;
+  std::string roster;
+  int rounds;
+  std::string pairs;
+};
+
+TEST_F(Binary, RosterShapes) {
+  const std::string longName(300, 'L');
+  const std::vector<RosterCase> cases = {
+      {"empty roster", "", 0, ""},
+      {"one name", crlf({"A"}), 1, ""},
+      {"two names", crlf({"A", "B"}), 1, crlf({"A B xxxx_1"})},
+      {"three names", crlf({"A", "B", "C"}), 3, crlf({"B C xxxx_1", "A C xxxx_2", "A B xxxx_3"})},
+      {"a blank middle line", crlf({"A", "", "C"}), 3, crlf({" C xxxx_1", "A C xxxx_2"})},
+      {"a blank first line", crlf({"", "B", "C", "D"}), 3,
+       crlf({" D xxxx_1", "B C xxxx_1", " C xxxx_2", "B D xxxx_2", " B xxxx_3", "C D xxxx_3"})},
+      {"a blank last line making the count even", crlf({"A", "B", "C", ""}), 3,
+       crlf({"B C xxxx_1", "A C xxxx_2", "A B xxxx_3"})},
+      {"a last line without its line end", "A\r\nB\r\nC", 3,
+       crlf({"B C xxxx_1", "A C xxxx_2", "A B xxxx_3"})},
+      {"a 300-character line", longName + "\r\nB\r\n", 1,
+       crlf({longName.substr(0, 255) + " B xxxx_1"})},
+      {"^Z inside a line",
+       "A\r\nBo\x1Bx\x1A"
+       "C\r\nD\r\n",
+       1, crlf({"A Bo\x1Bx xxxx_1"})},
+      {"names with spaces", crlf({"Ann Lee", " Bo "}), 1, crlf({"Ann Lee  Bo  xxxx_1"})},
+      {"bytes pass unchanged", crlf({"\xC3\xA9l\xE8ve", "\x7F\x01"}), 1,
+       crlf({"\xC3\xA9l\xE8ve \x7F\x01 xxxx_1"})},
+  };
+  for (const RosterCase& c : cases) {
+    ToolResult r = schedule(c.roster);
+    EXPECT_EQ(r.status, 0) << c.label;
+    EXPECT_EQ(r.out, progress(c.rounds)) << c.label;
+    EXPECT_EQ(pairs(), c.pairs) << c.label;
+    EXPECT_EQ(r.err, "") << c.label;
+  }
+}
+
+// Every two named participants meet exactly once, and the lines are well formed.
+void expectCompleteSchedule(const std::string& bytes, int participants, int linesPerRound) {
+  std::istringstream in(bytes);
+  std::string line;
+  std::set<std::pair<int, int>> met;
+  std::map<int, int> perRound;
+  while (std::getline(in, line)) {
+    ASSERT_FALSE(line.empty());
+    ASSERT_EQ(line.back(), '\r');
+    int a = 0, b = 0, round = 0;
+    ASSERT_EQ(sscanf(line.c_str(), "P%d P%d xxxx_%d\r", &a, &b, &round), 3) << line;
+    EXPECT_TRUE(met.insert({a, b}).second) << line;
+    ++perRound[round];
+  }
+  EXPECT_EQ(met.size(), static_cast<size_t>(participants * (participants - 1) / 2));
+  EXPECT_EQ(perRound.size(), 31u);
+  for (auto [round, count] : perRound) EXPECT_EQ(count, linesPerRound) << "round " << round;
+}
+
+TEST_F(Binary, ThirtyOneNamesHaveTheByeInSlot32) {
+  ToolResult r = schedule(names(31));
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, progress(31));
+  expectCompleteSchedule(pairs(), 31, 15);
+}
+
+TEST_F(Binary, ThirtyTwoNamesFillEverySlot) {
+  ToolResult r = schedule(names(32));
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, progress(31));
+  expectCompleteSchedule(pairs(), 32, 16);
+  EXPECT_EQ(pairs().substr(pairs().size() - 17), "P17 P32 xxxx_31\r\n");  // the last call
+}
+
+TEST_F(Binary, TheTagAndTheWordRules) {
+  struct {
+    std::vector<std::string> extra;
+    std::string firstLine;
+  } cases[] = {
+      {{}, "A B xxxx_1"},
+      {{"R7"}, "A B R7_1"},
+      {{"R7", "ignored", "words"}, "A B R7_1"},
+      {{"\"Spring Open\""}, "A B \"Spring_1"},
+      {{"\tTag\x01more"}, "A B Tag_1"},
+      {{std::string(300, 't')}, "A B " + std::string(255, 't') + "_1"},
+  };
+  for (const auto& c : cases) {
+    ToolResult r = schedule(crlf({"A", "B"}), c.extra);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(pairs(), crlf({c.firstLine}));
+  }
+  // Separators inside one argument split it into words.
+  writeFile(folder.path("r"), crlf({"A", "B"}));
+  ToolRun run;
+  run.args = {" r\tp \x02T "};
+  EXPECT_EQ(runTool(folder, run).status, 0);
+  EXPECT_EQ(readFile(folder.path("p")), crlf({"A B T_1"}));
+}
+
+TEST_F(Binary, NoWordsReadStandardInputAndWriteStandardOutput) {
+  ToolRun run;
+  run.input = crlf({"A", "B", "C", "D"}) +
+              "\x1A"
+              "E\r\n";
+  for (Stream in : {Stream::File, Stream::Pipe}) {
+    for (Stream out : {Stream::File, Stream::Pipe, Stream::Terminal}) {
+      run.inputKind = in;
+      run.outputKind = out;
+      ToolResult r = runTool(folder, run);
+      EXPECT_EQ(r.status, 0);
+      // Whole lines, in the order written, whatever standard output is.
+      EXPECT_EQ(r.out, crlf({"Round 1", "A D xxxx_1", "B C xxxx_1", "Round 2", "A C xxxx_2",
+                             "B D xxxx_2", "Round 3", "A B xxxx_3", "C D xxxx_3"}));
+    }
+  }
+}
+
+TEST_F(Binary, ASharedHandleKeepsLongLinesWholeToo) {
+  std::string a(200, 'a');
+  std::string b(200, 'b');
+  ToolRun run;
+  run.input = crlf({a, b});
+  ToolResult r = runTool(folder, run);
+  EXPECT_EQ(r.out, crlf({"Round 1", a + " " + b + " xxxx_1"}));
+}
+
+TEST_F(Binary, MoreThan32NamesAreRefused) {
+  writeFile(folder.path("pairs.txt"), "old schedule\r\n");
+  ToolResult r = schedule(names(33));
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(pairs(), "");
+  EXPECT_EQ(
+      r.err,
+      "roundrobin: roster 'roster.txt' has more than 32 names; a schedule takes at most 32\n");
+  // 32 names and then a ^Z: the rest is not a name.
+  r = schedule(names(32) + "\x1A" + names(5));
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, progress(31));
+}
+
+TEST_F(Binary, AnLfOnlyRosterKeepsTheLineRulesAndWarns) {
+  ToolResult r = schedule("A\nB\nC\n");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, progress(1));
+  EXPECT_EQ(pairs(), "");
+  EXPECT_EQ(r.err,
+            "roundrobin: warning: a name in roster 'roster.txt' holds an LF byte; roster lines "
+            "end with CR LF\n");
+}
+
+TEST_F(Binary, AFileNameOver79CharactersOpensNothing) {
+  const std::string name100(100, 'n');
+  const std::string cut = name100.substr(0, 79);
+  writeFile(folder.path(cut), "precious\r\n");
+  writeFile(folder.path("roster.txt"), crlf({"A", "B"}));
+  ToolRun run;
+  run.args = {"roster.txt", name100};
+  ToolResult r = runTool(folder, run);
+  EXPECT_EQ(readFile(folder.path(cut)), "precious\r\n");
+  EXPECT_FALSE(fileExists(folder.path(name100)));
+  EXPECT_EQ(r.out, "");
+  // As the roster, it does not read the 79-character file either.
+  run.args = {name100, "pairs.txt"};
+  r = runTool(folder, run);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(pairs(), "");
+  // Exactly 79 characters work.
+  const std::string name79(79, 'm');
+  run.args = {"roster.txt", name79};
+  r = runTool(folder, run);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(readFile(folder.path(name79)), crlf({"A B xxxx_1"}));
+}
+
+TEST_F(Binary, TheRosterIsNeverTruncatedAsItsOwnPairingFile) {
+  const std::string roster = crlf({"A", "B"});
+  writeFile(folder.path("roster.txt"), roster);
+  ASSERT_EQ(mkdir(folder.path("sub").c_str(), 0755), 0);
+  ASSERT_EQ(link(folder.path("roster.txt").c_str(), folder.path("sub/hard").c_str()), 0);
+  for (std::string spelling : {"roster.txt", "./roster.txt", "sub/../roster.txt", "sub/hard"}) {
+    ToolRun run;
+    run.args = {"roster.txt", spelling};
+    ToolResult r = runTool(folder, run);
+    EXPECT_EQ(readFile(folder.path("roster.txt")), roster) << spelling;
+    EXPECT_EQ(r.out, "") << spelling;
+  }
+}
+
+TEST_F(Binary, ADeviceAsThePairingFile) {
+  writeFile(folder.path("roster.txt"), crlf({"A", "B"}));
+  ToolRun run;
+  run.args = {"roster.txt", "/dev/null"};
+  ToolResult r = runTool(folder, run);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, progress(1));
+}
+
+TEST_F(Binary, ARosterOnAPipe) {
+  ASSERT_EQ(mkfifo(folder.path("fifo").c_str(), 0600), 0);
+  std::thread writer([&] { writeFile(folder.path("fifo"), crlf({"A", "B", "C", "D"})); });
+  ToolRun run;
+  run.args = {"fifo", "pairs.txt"};
+  ToolResult r = runTool(folder, run);
+  writer.join();
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, progress(3));
+  EXPECT_EQ(pairs().size(), 6u * 12);
+}
+
+}  // namespace

@@ -1,0 +1,90 @@
+// A scriptable stand-in for the operating system: files in memory that can
+// play disk files or devices, scripted failures and short counts, and a record
+// of every request made.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "textio/system_services.h"
+
+struct FakeFile {
+  std::string bytes;
+  bool device = false;
+  size_t capacity = SIZE_MAX;       // a disk that fills up takes no more than this
+  uint16_t readChunk = UINT16_MAX;  // a pipe or console hands over at most this per read
+};
+
+struct FakeRequest {
+  std::string op;  // "open", "create", "read", "write", "close"
+  Handle handle;
+  uint16_t count;
+  std::string bytes;  // what a write handed over
+  bool operator==(const FakeRequest&) const = default;
+};
+
+// What the fake's terminate throws, so a test sees how the process ended.
+struct Terminated {
+  uint8_t status;
+};
+
+class FakeSystem final : public SystemServices {
+ public:
+  // The standard handles 0, 1 and 2 are these files.
+  static constexpr const char* In = "<stdin>";
+  static constexpr const char* Out = "<stdout>";
+  static constexpr const char* Err = "<stderr>";
+
+  FakeSystem();
+
+  std::map<std::string, FakeFile> files;
+  std::vector<FakeRequest> requests;
+  std::vector<uint8_t> terminations;
+
+  // The nth (from 1) call of op fails with code.
+  void failCall(const std::string& op, int nth, uint16_t code) { failures_[{op, nth}] = code; }
+  // The nth write transfers only count bytes.
+  void shortWrite(int nth, uint16_t count) { shortWrites_[nth] = count; }
+  // The nth call of op meets a break: the break hook runs inside it.
+  void breakDuring(const std::string& op, int nth) { breaks_[{op, nth}] = true; }
+  // The ops of the requests made, in order, written as "open create read ...".
+  std::string requestLog() const;
+  std::vector<FakeRequest> writesTo(Handle handle) const;
+
+  ServiceResult openReadOnly(const char* name) override;
+  ServiceResult create(const char* name) override;
+  ServiceResult read(Handle handle, uint8_t* buffer, uint16_t count) override;
+  ServiceResult write(Handle handle, const uint8_t* bytes, uint16_t count) override;
+  uint16_t close(Handle handle) override;
+  bool isCharacterDevice(Handle handle) override;
+  bool isStandardHandle(Handle handle) override { return handle <= StdErrorHandle; }
+  bool isSameFile(Handle handle, const char* name) override;
+  uint16_t nameTooLongCode() override { return 36; }
+  const char* describe(uint16_t code) override;
+  void installBreakHook(void (*hook)()) override;
+  void restoreBreakHandling() override;
+  [[noreturn]] void terminate(uint8_t status) override;
+
+  void (*breakHook)() = nullptr;
+  int hookInstalls = 0;
+  int hookRestores = 0;
+
+ private:
+  struct OpenHandle {
+    std::string name;
+    size_t position = 0;
+  };
+  uint16_t begin(const std::string& op, Handle handle, uint16_t count, std::string bytes = {});
+  std::map<Handle, OpenHandle> handles_;
+  std::map<std::string, int> calls_;
+  std::map<std::pair<std::string, int>, uint16_t> failures_;
+  std::map<std::pair<std::string, int>, bool> breaks_;
+  std::map<int, uint16_t> shortWrites_;
+  Handle nextHandle_ = 5;
+};
+
+// Installs the fake and clears every process-wide variable, as a new process has them.
+void startFromNothing(FakeSystem& fake);

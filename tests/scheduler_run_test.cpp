@@ -1,0 +1,115 @@
+// The run against the fake system: its order of requests, and what failures
+// part-way do to the output.
+#include "scheduler/scheduler_run.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "scheduler/scheduler_state.h"
+#include "tests/fake_system.h"
+#include "textio/io_result.h"
+#include "textio/process_frame.h"
+#include "textio/standard_files.h"
+
+namespace {
+
+std::string names(int count) {
+  std::string roster;
+  for (int i = 1; i <= count; ++i) roster += "P" + std::to_string(i) + "\r\n";
+  return roster;
+}
+
+class SchedulerRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    startFromNothing(fake);
+    fake.files[FakeSystem::Out].device = true;
+  }
+
+  int16_t run(std::vector<const char*> words) {
+    startProcess();
+    return runScheduler(CommandTail{words.data(), static_cast<int>(words.size())});
+  }
+
+  std::string& out() { return fake.files[FakeSystem::Out].bytes; }
+  std::string& err() { return fake.files[FakeSystem::Err].bytes; }
+
+  FakeSystem fake;
+};
+
+TEST_F(SchedulerRun, RequestsComeInTheRunsOrder) {
+  fake.files["r"] = FakeFile{"A\r\nB\r\nC\r\nD\r\n"};
+  EXPECT_EQ(run({"r", "p"}), 0);
+  EXPECT_EQ(fake.requestLog(), "open create read read write write write write close");
+  EXPECT_EQ(out(), "Round 1\r\nRound 2\r\nRound 3\r\n");
+  EXPECT_EQ(fake.files["p"].bytes,
+            "A D xxxx_1\r\nB C xxxx_1\r\nA C xxxx_2\r\nB D xxxx_2\r\nA B xxxx_3\r\nC D xxxx_3\r\n");
+  EXPECT_EQ(Scheduler.PairingFile.mode, Closed);
+  EXPECT_EQ(Scheduler.RosterFile.mode, Input);  // never closed by the run
+}
+
+TEST_F(SchedulerRun, AReadFailurePartWayEndsTheRosterAndSilencesEveryWrite) {
+  fake.files["r"] = FakeFile{names(30)};
+  fake.failCall("read", 2, 161);
+  EXPECT_EQ(run({"r", "p"}), 0);
+  EXPECT_EQ(out(), "");
+  EXPECT_EQ(fake.files["p"].bytes, "");
+  EXPECT_GT(Scheduler.slotCount, 2);  // the rounds ran over the names read before it
+  EXPECT_EQ(FirstFailure.code, 161);
+}
+
+TEST_F(SchedulerRun, AFullDiskPartWayStopsBothFilesButTheRoundsRunOn) {
+  fake.files["r"] = FakeFile{names(8)};
+  fake.files["p"].capacity = 200;
+  EXPECT_EQ(run({"r", "p"}), 0);
+  EXPECT_EQ(fake.files["p"].bytes.substr(0, 14), "P1 P8 xxxx_1\r\n");
+  EXPECT_EQ(fake.files["p"].bytes.size(), 200u);
+  // 56 bytes a round: the second block, cut short, went out in round 5.
+  EXPECT_EQ(out(), "Round 1\r\nRound 2\r\nRound 3\r\nRound 4\r\nRound 5\r\n");
+  EXPECT_EQ(Scheduler.roundNumber, 8);  // one past the last round
+  EXPECT_EQ(IoResult, IoWriteIncomplete);
+}
+
+TEST_F(SchedulerRun, MoreThan32NamesAreRefusedBeforeAnythingIsWritten) {
+  fake.files["big"] = FakeFile{names(33)};
+  fake.files["p"] = FakeFile{"old"};
+  EXPECT_EQ(run({"big", "p"}), 1);
+  EXPECT_EQ(out(), "");
+  EXPECT_EQ(fake.files["p"].bytes, "");
+  EXPECT_EQ(err(),
+            "roundrobin: roster 'big' has more than 32 names; a schedule takes at most 32\n");
+  EXPECT_EQ(Scheduler.slotCount, 32);
+  EXPECT_EQ(Scheduler.Roster[MaxSlots].length, 3);  // P32, and nothing past it
+}
+
+TEST_F(SchedulerRun, ThirtyTwoNamesThenTheEndOrAControlZAreFine) {
+  for (const std::string& ending : {std::string(), std::string("\x1A"
+                                                               "P33\r\n")}) {
+    SetUp();
+    fake.files["r"] = FakeFile{names(32) + ending};
+    EXPECT_EQ(run({"r", "p"}), 0);
+    EXPECT_EQ(Scheduler.slotCount, 32);
+    EXPECT_EQ(err(), "");
+  }
+}
+
+TEST_F(SchedulerRun, AnLfInANameGivesOneWarningAndTheSameOutput) {
+  fake.files["r"] = FakeFile{"A\nB\nC\n"};
+  EXPECT_EQ(run({"r", "p"}), 0);
+  EXPECT_EQ(err(),
+            "roundrobin: warning: a name in roster 'r' holds an LF byte; roster lines end with "
+            "CR LF\n");
+  EXPECT_EQ(out(), "Round 1\r\n");
+  EXPECT_EQ(fake.files["p"].bytes, "");
+}
+
+TEST_F(SchedulerRun, NoWordsReadStandardInputAndWriteStandardOutput) {
+  fake.files[FakeSystem::In].bytes = "A\r\nB\r\nC\r\n";
+  EXPECT_EQ(run({}), 0);
+  EXPECT_EQ(out(), "Round 1\r\nB C xxxx_1\r\nRound 2\r\nA C xxxx_2\r\nRound 3\r\nA B xxxx_3\r\n");
+  EXPECT_EQ(fake.requestLog().find("open"), std::string::npos);
+}
+
+}  // namespace

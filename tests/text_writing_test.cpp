@@ -1,0 +1,191 @@
+// Writing: widths, decimal forms, the flush policy and failures, through the fake.
+#include "textio/text_writing.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/fake_system.h"
+#include "textio/io_result.h"
+#include "textio/standard_files.h"
+
+namespace {
+
+ByteText text(const char* s) {
+  return ByteText{reinterpret_cast<const uint8_t*>(s), static_cast<uint32_t>(strlen(s))};
+}
+
+class TextWriting : public ::testing::Test {
+ protected:
+  void SetUp() override { startFromNothing(fake); }
+
+  void openFile(const char* name, bool device = false) {
+    fake.files[name].device = device;
+    bind(file, text(name));
+    openForWriting(file);
+  }
+
+  std::vector<uint16_t> writeCounts(Handle handle) const {
+    std::vector<uint16_t> counts;
+    for (const FakeRequest& r : fake.writesTo(handle)) counts.push_back(r.count);
+    return counts;
+  }
+
+  FakeSystem fake;
+  TextFile file = {};
+};
+
+TEST_F(TextWriting, WidthsAndDecimalForms) {
+  openFile("out");
+  writeInteger(file, 0, 0);
+  writeChar(file, '|', 0);
+  writeInteger(file, -5, 0);
+  writeChar(file, '|', 0);
+  writeInteger(file, 42, 5);
+  writeChar(file, '|', 0);
+  writeInteger(file, INT32_MIN, 0);
+  writeChar(file, '|', 0);
+  writeInteger(file, INT32_MAX, -3);
+  writeChar(file, 'c', 3);
+  writeString(file, text("abcd"), 2);
+  writeString(file, text("ab"), 4);
+  writeString(file, text(""), 3);
+  writeString(file, text("x"), -20);
+  writeChar(file, '|', 0);
+  writeLineEnd(file);
+  close(file);
+  EXPECT_EQ(fake.files["out"].bytes, "0|-5|   42|-2147483648|2147483647  cabcd  ab   x|\r\n");
+  EXPECT_EQ(IoResult, 0);
+}
+
+TEST_F(TextWriting, ADiskFileGetsWhole128ByteBlocksAndTheRestAtClose) {
+  openFile("out");
+  for (int i = 0; i < 127; ++i) writeChar(file, 'a', 0);
+  EXPECT_TRUE(fake.writesTo(5).empty());
+  writeChar(file, 'b', 0);  // the 128th byte sends the block
+  EXPECT_EQ(writeCounts(5), (std::vector<uint16_t>{128}));
+  writeString(file, text("line one"), 0);
+  writeLineEnd(file);          // not a device: the line waits
+  writeInteger(file, 7, 300);  // a field wider than the buffer
+  EXPECT_EQ(writeCounts(5), (std::vector<uint16_t>{128, 128, 128}));
+  close(file);
+  EXPECT_EQ(writeCounts(5), (std::vector<uint16_t>{128, 128, 128, 54}));
+  EXPECT_EQ(fake.files["out"].bytes.size(), 438u);
+  EXPECT_EQ(fake.requests.back().op, "close");
+}
+
+TEST_F(TextWriting, ADeviceGetsEveryLineAtItsEnd) {
+  openFile("console", true);
+  writeString(file, text("Round "), 0);
+  writeInteger(file, 1, 0);
+  EXPECT_TRUE(fake.writesTo(5).empty());
+  writeLineEnd(file);
+  EXPECT_EQ(fake.writesTo(5).back().bytes, "Round 1\r\n");
+  // A long line goes in a full block and then the rest at its end.
+  writeString(file, text(std::string(130, 'n').c_str()), 0);
+  writeLineEnd(file);
+  EXPECT_EQ(writeCounts(5), (std::vector<uint16_t>{9, 128, 4}));
+  close(file);
+  EXPECT_EQ(writeCounts(5), (std::vector<uint16_t>{9, 128, 4, 0}));
+}
+
+TEST_F(TextWriting, TwoFilesOnOneHandleKeepTheirLinesWholeAndInOrder) {
+  fake.files[FakeSystem::Out].device = false;  // standard output redirected to a file
+  bind(StdOutput, text(""));
+  openForWriting(StdOutput);
+  bind(file, text(""));
+  openForWriting(file);
+  for (int round = 1; round <= 20; ++round) {
+    writeString(StdOutput, text("Round "), 0);
+    writeInteger(StdOutput, round, 0);
+    writeLineEnd(StdOutput);
+    writeString(file, text("some pairing line for this round"), 0);
+    writeLineEnd(file);
+  }
+  close(file);
+  std::string expected;
+  for (int round = 1; round <= 20; ++round) {
+    expected += "Round " + std::to_string(round) + "\r\nsome pairing line for this round\r\n";
+  }
+  EXPECT_EQ(fake.files[FakeSystem::Out].bytes, expected);
+  // Alone again on its handle, standard output is back to whole blocks.
+  for (int i = 0; i < 10; ++i) writeLineEnd(StdOutput);
+  EXPECT_EQ(fake.files[FakeSystem::Out].bytes, expected);
+  close(StdOutput);
+  std::string lineEnds;
+  for (int i = 0; i < 10; ++i) lineEnds += "\r\n";
+  EXPECT_EQ(fake.files[FakeSystem::Out].bytes, expected + lineEnds);
+}
+
+TEST_F(TextWriting, AFullDiskStores101AndStopsLaterWrites) {
+  openFile("out");
+  fake.files["out"].capacity = 200;
+  for (int i = 0; i < 300; ++i) writeChar(file, 'a' + i % 26, 0);
+  // The second block found room for 72 bytes only; later writes did nothing.
+  EXPECT_EQ(IoResult, IoWriteIncomplete);
+  EXPECT_EQ(writeCounts(5), (std::vector<uint16_t>{128, 128}));
+  close(file);
+  EXPECT_EQ(fake.files["out"].bytes.size(), 200u);
+  EXPECT_EQ(fake.requests.back().op, "close");
+  EXPECT_EQ(file.mode, Closed);
+}
+
+TEST_F(TextWriting, BytesPlacedAfterAFailureInTheSameStepGoOutAtClose) {
+  openFile("out");
+  fake.failCall("write", 1, 28);
+  writeString(file, text(std::string(130, 'x').c_str()), 0);
+  EXPECT_EQ(IoResult, 28);
+  writeString(file, text("dropped"), 0);
+  close(file);
+  // The failed block is lost; the two bytes placed after it still reach the file.
+  EXPECT_EQ(fake.files["out"].bytes, "xx");
+}
+
+TEST_F(TextWriting, ADeviceCountIsNotExamined) {
+  openFile("printer", true);
+  fake.shortWrite(1, 3);
+  writeString(file, text("hello"), 0);
+  writeLineEnd(file);
+  EXPECT_EQ(IoResult, 0);
+}
+
+TEST_F(TextWriting, AShortCountOnADiskFileStores101) {
+  openFile("out");
+  fake.shortWrite(1, 3);
+  writeString(file, text("hello"), 0);
+  close(file);
+  EXPECT_EQ(IoResult, IoWriteIncomplete);
+  EXPECT_EQ(FirstFailure.step, FailedStep::Write);
+}
+
+TEST_F(TextWriting, WritingAFileNotOpenForOutputStores105) {
+  fake.files["in"] = FakeFile{};
+  bind(file, text("in"));
+  openForReading(file);
+  writeString(file, text("x"), 0);
+  EXPECT_EQ(IoResult, IoNotOpenForOutput);
+}
+
+TEST_F(TextWriting, APendingFailureStopsEveryWriteButNotCloseOrCreate) {
+  IoResult = 2;
+  openFile("out");  // still created
+  EXPECT_EQ(fake.requestLog(), "create");
+  writeString(file, text("abc"), 5);
+  writeChar(file, 'x', 2);
+  writeInteger(file, 12, 0);
+  writeLineEnd(file);
+  EXPECT_EQ(file.bufferPos, 0);
+  close(file);
+  EXPECT_EQ(fake.requestLog(), "create write close");
+  EXPECT_EQ(IoResult, 2);
+}
+
+TEST_F(TextWriting, AnEmptyStringWithoutPaddingMakesNoCheck) {
+  writeString(file, text(""), 0);  // file is Unbound
+  EXPECT_EQ(IoResult, 0);
+  writeString(file, text(""), 1);
+  EXPECT_EQ(IoResult, IoNotOpenForOutput);
+}
+
+}  // namespace

@@ -1,0 +1,133 @@
+#include "tests/tool_run.h"
+
+#include <fcntl.h>
+#include <pty.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+TempFolder::TempFolder() {
+  char pattern[] = "/tmp/roundrobin-test-XXXXXX";
+  if (mkdtemp(pattern) == nullptr) throw std::runtime_error("mkdtemp failed");
+  root_ = pattern;
+}
+
+TempFolder::~TempFolder() {
+  std::string command = "rm -rf '" + root_ + "'";
+  if (system(command.c_str()) != 0) perror("rm");
+}
+
+void writeFile(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream all;
+  all << in.rdbuf();
+  return all.str();
+}
+
+bool fileExists(const std::string& path) {
+  struct stat status;
+  return stat(path.c_str(), &status) == 0;
+}
+
+namespace {
+
+std::string drain(int fd) {
+  std::string bytes;
+  char chunk[4096];
+  for (;;) {
+    ssize_t got = read(fd, chunk, sizeof chunk);
+    if (got <= 0) break;  // a terminal's master gives EIO once the child has gone
+    bytes.append(chunk, static_cast<size_t>(got));
+  }
+  close(fd);
+  return bytes;
+}
+
+// The parent's end and the child's end of one standard stream.
+struct Ends {
+  int parent = -1;
+  int child = -1;
+};
+
+Ends connect(Stream kind, const std::string& filePath, bool forInput) {
+  Ends ends;
+  if (kind == Stream::File) {
+    ends.child = forInput ? open(filePath.c_str(), O_RDONLY)
+                          : open(filePath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  } else if (kind == Stream::Pipe) {
+    int p[2];
+    if (pipe(p) != 0) throw std::runtime_error("pipe failed");
+    ends.parent = forInput ? p[1] : p[0];
+    ends.child = forInput ? p[0] : p[1];
+  } else {
+    struct termios raw;
+    cfmakeraw(&raw);  // the bytes exactly as written, no CR added
+    if (openpty(&ends.parent, &ends.child, nullptr, &raw, nullptr) != 0) {
+      throw std::runtime_error("openpty failed");
+    }
+  }
+  if (ends.child < 0) throw std::runtime_error("cannot open " + filePath);
+  return ends;
+}
+
+}  // namespace
+
+ToolResult runTool(const TempFolder& folder, const ToolRun& run) {
+  std::string inputPath = folder.path(".stdin");
+  std::string outputPath = run.outputPath.empty() ? folder.path(".stdout") : run.outputPath;
+  if (run.inputKind == Stream::File) writeFile(inputPath, run.input);
+  Ends in = connect(run.inputKind, inputPath, true);
+  Ends out = connect(run.outputKind, outputPath, false);
+  Ends err = connect(Stream::Pipe, "", false);
+
+  std::vector<char*> argv;
+  std::string binary = ROUNDROBIN_BINARY;
+  argv.push_back(binary.data());
+  std::vector<std::string> args = run.args;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+
+  pid_t child = fork();
+  if (child == 0) {
+    dup2(in.child, 0);
+    dup2(out.child, 1);
+    dup2(err.child, 2);
+    for (int fd = 3; fd < 256; ++fd) close(fd);
+    if (chdir(folder.root().c_str()) != 0) _exit(126);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  close(in.child);
+  close(out.child);
+  close(err.child);
+  std::thread feeder;
+  if (in.parent >= 0) {
+    feeder = std::thread([fd = in.parent, bytes = run.input] {
+      if (!bytes.empty() && write(fd, bytes.data(), bytes.size()) < 0) perror("write");
+      close(fd);
+    });
+  }
+  ToolResult result;
+  std::thread errReader([&] { result.err = drain(err.parent); });
+  if (out.parent >= 0) result.out = drain(out.parent);
+  errReader.join();
+  if (feeder.joinable()) feeder.join();
+  int status = 0;
+  waitpid(child, &status, 0);
+  if (WIFEXITED(status)) result.status = WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
+  if (run.outputKind == Stream::File) result.out = readFile(outputPath);
+  return result;
+}

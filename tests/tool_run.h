@@ -1,0 +1,44 @@
+// Runs the real roundrobin binary in a folder of its own, with real files,
+// pipes and terminals as its standard streams.
+#pragma once
+
+#include <string>
+#include <vector>
+
+enum class Stream { File, Pipe, Terminal };
+
+struct ToolRun {
+  std::vector<std::string> args;
+  std::string input;  // standard input's bytes
+  Stream inputKind = Stream::File;
+  Stream outputKind = Stream::File;  // how standard output is connected
+  std::string outputPath;            // when set, standard output is opened on this file
+};
+
+struct ToolResult {
+  int status = -1;  // the exit status, or -1 when a signal ended the process
+  int signal = 0;
+  std::string out;  // standard output's bytes
+  std::string err;  // standard error's bytes
+};
+
+// A fresh temporary folder, removed again with its contents at the end.
+class TempFolder {
+ public:
+  TempFolder();
+  ~TempFolder();
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+  std::string path(const std::string& name) const { return root_ + "/" + name; }
+  const std::string& root() const { return root_; }
+
+ private:
+  std::string root_;
+};
+
+void writeFile(const std::string& path, const std::string& bytes);
+std::string readFile(const std::string& path);
+bool fileExists(const std::string& path);
+
+// Runs the binary in folder with the given words; waits for its end.
+ToolResult runTool(const TempFolder& folder, const ToolRun& run);

@@ -1,0 +1,21 @@
+// The system services on a POSIX system, over file descriptors.
+#pragma once
+
+#include "textio/system_services.h"
+
+class PosixSystem final : public SystemServices {
+ public:
+  ServiceResult openReadOnly(const char* name) override;
+  ServiceResult create(const char* name) override;
+  ServiceResult read(Handle handle, uint8_t* buffer, uint16_t count) override;
+  ServiceResult write(Handle handle, const uint8_t* bytes, uint16_t count) override;
+  uint16_t close(Handle handle) override;
+  bool isCharacterDevice(Handle handle) override;
+  bool isStandardHandle(Handle handle) override;
+  bool isSameFile(Handle handle, const char* name) override;
+  uint16_t nameTooLongCode() override;
+  const char* describe(uint16_t code) override;
+  void installBreakHook(void (*hook)()) override;
+  void restoreBreakHandling() override;
+  [[noreturn]] void terminate(uint8_t status) override;
+};

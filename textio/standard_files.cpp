@@ -1,0 +1,4 @@
+#include "textio/standard_files.h"
+
+TextFile StdInput = {};
+TextFile StdOutput = {};

@@ -1,0 +1,48 @@
+// The operating-system services the tool stands on. Every contact with the
+// system goes through one implementation of this interface; tests install a
+// scripted one.
+#pragma once
+
+#include <stdint.h>
+
+using Handle = uint16_t;
+
+constexpr Handle StdInputHandle = 0;
+constexpr Handle StdOutputHandle = 1;
+constexpr Handle StdErrorHandle = 2;
+
+// A service's outcome: error 0 means success, and value then holds the handle
+// or the byte count; otherwise error is the code to store in IoResult.
+struct ServiceResult {
+  uint16_t value;
+  uint16_t error;
+};
+
+class SystemServices {
+ public:
+  // The six file services.
+  virtual ServiceResult openReadOnly(const char* name) = 0;
+  virtual ServiceResult create(const char* name) = 0;  // truncates an existing file
+  virtual ServiceResult read(Handle handle, uint8_t* buffer, uint16_t count) = 0;
+  virtual ServiceResult write(Handle handle, const uint8_t* bytes, uint16_t count) = 0;
+  virtual uint16_t close(Handle handle) = 0;  // the error, or 0
+  virtual bool isCharacterDevice(Handle handle) = 0;
+
+  // What the platform needs beyond them to keep the text rules safe.
+  virtual bool isStandardHandle(Handle handle) = 0;  // never released
+  virtual bool isSameFile(Handle handle, const char* name) = 0;
+  virtual uint16_t nameTooLongCode() = 0;
+  virtual const char* describe(uint16_t code) = 0;  // the system's words for its own code
+
+  // Process services: the break hook, and the end of the process.
+  virtual void installBreakHook(void (*hook)()) = 0;
+  virtual void restoreBreakHandling() = 0;
+  [[noreturn]] virtual void terminate(uint8_t status) = 0;
+
+ protected:
+  ~SystemServices() = default;
+};
+
+// The implementation in use; the process entry or a test installs it.
+SystemServices& services();
+void useServices(SystemServices& implementation);

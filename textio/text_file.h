@@ -1,0 +1,44 @@
+// Buffered text files: binding, opening, closing, and the buffer transfers.
+#pragma once
+
+#include <stdint.h>
+
+#include "textio/byte_text.h"
+#include "textio/system_services.h"
+
+constexpr uint16_t TextBufferSize = 128;
+constexpr uint16_t MaxFileNameLength = 79;
+
+// Stored in TextFile::mode; every other value, zero included, is Unbound.
+constexpr uint16_t Closed = 0xD7B0;
+constexpr uint16_t Input = 0xD7B1;
+constexpr uint16_t Output = 0xD7B2;
+
+// All zero is an Unbound file, so a static TextFile needs no initialiser.
+struct TextFile {
+  Handle handle;
+  uint16_t mode;
+  uint16_t bufferPos;  // input: next unread byte; output: bytes waiting
+  uint16_t bufferEnd;  // input: valid bytes; output: stays 0
+  bool isDevice;       // output to a character device: passed on at every line end
+  bool nameTooLong;    // the bound name had more than MaxFileNameLength characters
+  char name[MaxFileNameLength + 1];
+  uint8_t buffer[TextBufferSize];
+  TextFile* nextOpen;  // the list of open files, to see who shares a handle or a file
+};
+
+void bind(TextFile& file, ByteText name);
+void openForReading(TextFile& file);
+void openForWriting(TextFile& file);
+void close(TextFile& file);
+
+// The transfers behind the read and write operations.
+void fillBuffer(TextFile& file);
+void flushBuffer(TextFile& file);
+
+// True when another open file writes to the same handle: both then pass their
+// buffers on at every line end, so that their lines never interleave.
+bool sharesOutputHandle(const TextFile& file);
+
+// Forgets the open-file list; the process start and tests begin from nothing.
+void clearOpenFiles();
