@@ -226,10 +226,13 @@ TEST_F(Binary, AFileNameOver79CharactersOpensNothing) {
   EXPECT_EQ(readFile(folder.path(cut)), "precious\r\n");
   EXPECT_FALSE(fileExists(folder.path(name100)));
   EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "roundrobin: cannot create '" + cut + "...': File name too long\n");
   // As the roster, it does not read the 79-character file either.
   run.args = {name100, "pairs.txt"};
   r = runTool(folder, run);
   EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "roundrobin: cannot open '" + cut + "...': File name too long\n");
   EXPECT_EQ(pairs(), "");
   // Exactly 79 characters work.
   const std::string name79(79, 'm');
@@ -250,6 +253,8 @@ TEST_F(Binary, TheRosterIsNeverTruncatedAsItsOwnPairingFile) {
     ToolResult r = runTool(folder, run);
     EXPECT_EQ(readFile(folder.path("roster.txt")), roster) << spelling;
     EXPECT_EQ(r.out, "") << spelling;
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "roundrobin: cannot create '" + spelling + "': it is the file being read\n");
   }
 }
 

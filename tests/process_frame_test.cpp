@@ -1,10 +1,16 @@
 // Start-up and termination, through the fake system.
 #include "textio/process_frame.h"
 
+#include <errno.h>
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "tests/fake_system.h"
+#include "textio/failure_report.h"
 #include "textio/io_result.h"
+#include "textio/posix_system.h"
 #include "textio/standard_files.h"
 #include "textio/text_writing.h"
 
@@ -38,6 +44,158 @@ TEST_F(ProcessFrame, EndHandsOverWhatStandardOutputBuffersAndExitsWithTheCode) {
   EXPECT_EQ(fake.files[FakeSystem::Out].bytes, "Round 1\r\n");
   EXPECT_EQ(StdInput.mode, Closed);
   EXPECT_EQ(StdOutput.mode, Closed);
+}
+
+}  // namespace
+
+namespace {
+
+class Termination : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    startFromNothing(fake);
+    startProcess();
+  }
+  void writeProgress(int round) {
+    writeString(StdOutput, literalText("Round "), 0);
+    writeInteger(StdOutput, round, 0);
+    writeLineEnd(StdOutput);
+  }
+  std::vector<uint16_t> writeCounts(Handle handle) const {
+    std::vector<uint16_t> counts;
+    for (const FakeRequest& r : fake.writesTo(handle)) counts.push_back(r.count);
+    return counts;
+  }
+  FakeSystem fake;
+};
+
+TEST_F(Termination, TheBreakHookIsInForceFromStartToEnd) {
+  EXPECT_EQ(fake.hookInstalls, 1);
+  EXPECT_EQ(fake.breakHook, &breakHook);
+  EXPECT_THROW(endProcess(0), Terminated);
+  EXPECT_EQ(fake.hookRestores, 1);
+  EXPECT_EQ(fake.breakHook, nullptr);
+}
+
+TEST_F(Termination, ABreakDuringTheLastTransferEndsWith255AndSendsNoByteTwice) {
+  writeProgress(1);
+  writeProgress(2);
+  fake.breakDuring("write", 1);
+  EXPECT_THROW(endProcess(0), Terminated);
+  EXPECT_EQ(fake.terminations, std::vector<uint8_t>{255});
+  // The interrupted transfer was abandoned; the second pass found the buffer empty.
+  EXPECT_EQ(writeCounts(StdOutputHandle), (std::vector<uint16_t>{18, 0}));
+  EXPECT_EQ(fake.files[FakeSystem::Err].bytes, "");
+  EXPECT_EQ(StdOutput.mode, Closed);
+}
+
+TEST_F(Termination, ABreakDuringTheRoundsHandsOverStandardOutputButLosesThePairingBuffer) {
+  TextFile pairs = {};
+  bind(pairs, literalText("pairs"));
+  openForWriting(pairs);
+  for (int round = 1; round <= 4; ++round) {
+    writeProgress(round);
+    for (int line = 0; line < 3; ++line) {
+      writeString(pairs, literalText("Somebody Else xxxx_1"), 0);
+      writeLineEnd(pairs);
+    }
+  }
+  ASSERT_EQ(fake.writesTo(5).size(), 2u);  // 264 bytes of lines: two blocks went out
+  fake.breakDuring("write", 3);
+  const std::string longLine(200, 'x');
+  EXPECT_THROW(
+      writeString(pairs, ByteText{reinterpret_cast<const uint8_t*>(longLine.data()), 200}, 0),
+      Terminated);
+  EXPECT_EQ(fake.terminations, std::vector<uint8_t>{255});
+  EXPECT_EQ(fake.files[FakeSystem::Out].bytes, "Round 1\r\nRound 2\r\nRound 3\r\nRound 4\r\n");
+  EXPECT_EQ(fake.files["pairs"].bytes.size(), 256u);  // only what went before the break
+  EXPECT_EQ(fake.files[FakeSystem::Err].bytes, "");
+}
+
+TEST_F(Termination, TheFirstFailureIsReportedAndTheStatusIs1) {
+  TextFile roster = {};
+  bind(roster, literalText("nope"));
+  openForReading(roster);  // the fake has no such file: code 2
+  close(roster);           // 103 replaces the code, not the first failure
+  EXPECT_THROW(endProcess(0), Terminated);
+  EXPECT_EQ(fake.terminations, std::vector<uint8_t>{1});
+  EXPECT_EQ(fake.files[FakeSystem::Err].bytes, "roundrobin: cannot open 'nope': system code 2\n");
+}
+
+TEST_F(Termination, AFailureWhileClosingStandardOutputIsReportedAndTheEndGoesOn) {
+  writeProgress(1);
+  fake.failCall("write", 1, 160);
+  EXPECT_THROW(endProcess(0), Terminated);
+  EXPECT_EQ(fake.terminations, std::vector<uint8_t>{1});
+  EXPECT_EQ(fake.files[FakeSystem::Err].bytes,
+            "roundrobin: cannot write standard output: write fault\n");
+  EXPECT_EQ(fake.hookRestores, 1);
+}
+
+TEST_F(Termination, ABreakWhileTheFailureIsReportedEndsWith255) {
+  TextFile roster = {};
+  bind(roster, literalText("nope"));
+  openForReading(roster);
+  fake.breakDuring("write", 2);  // the first write is the empty close of StdOutput
+  EXPECT_THROW(endProcess(0), Terminated);
+  EXPECT_EQ(fake.terminations, std::vector<uint8_t>{255});
+  EXPECT_EQ(fake.files[FakeSystem::Err].bytes, "");
+}
+
+TEST_F(Termination, ABreakCodeIsNeverTurnedIntoAFailureStatus) {
+  IoResult = 5;
+  FirstFailure = FailureRecord{5, FailedStep::Read, true, &StdInput};
+  EXPECT_THROW(breakHook(), Terminated);
+  EXPECT_EQ(fake.terminations, std::vector<uint8_t>{255});
+  EXPECT_EQ(fake.files[FakeSystem::Err].bytes, "");
+}
+
+struct ReportCase {
+  FailureRecord failure;
+  const char* file;
+  std::string line;
+};
+
+TEST_F(Termination, ReportWording) {
+  TextFile named = {};
+  bind(named, literalText("pairs.txt"));
+  const std::vector<ReportCase> cases = {
+      {{IoWriteIncomplete, FailedStep::Write, false, &named},
+       "",
+       "cannot write 'pairs.txt': disk full"},
+      {{IoSameFile, FailedStep::Create, false, &named},
+       "",
+       "cannot create 'pairs.txt': it is the file being read"},
+      {{152, FailedStep::Open, true, &named}, "", "cannot open 'pairs.txt': device not ready"},
+      {{150, FailedStep::Create, true, &named},
+       "",
+       "cannot create 'pairs.txt': write-protected medium"},
+      {{161, FailedStep::Read, true, &StdInput}, "", "cannot read standard input: read fault"},
+      {{181, FailedStep::Close, true, &named}, "", "cannot close 'pairs.txt': system code 181"},
+      {{13, FailedStep::Open, true, &named}, "", "cannot open 'pairs.txt': system code 13"},
+  };
+  for (const ReportCase& c : cases) {
+    fake.files[FakeSystem::Err].bytes.clear();
+    reportFailure(c.failure);
+    EXPECT_EQ(fake.files[FakeSystem::Err].bytes, "roundrobin: " + c.line + "\n");
+  }
+}
+
+TEST(PosixFailureCodes, DeviceLevelFailuresAndAFullDisk) {
+  struct {
+    int error;
+    SystemStep step;
+    uint16_t code;
+  } cases[] = {
+      {EROFS, SystemStep::Open, 150},     {ENXIO, SystemStep::Open, 152},
+      {ENODEV, SystemStep::Read, 152},    {ENOMEDIUM, SystemStep::Open, 152},
+      {EIO, SystemStep::Write, 160},      {EIO, SystemStep::Read, 161},
+      {EIO, SystemStep::Open, 162},       {EIO, SystemStep::Close, 162},
+      {ENOSPC, SystemStep::Write, 101},   {EDQUOT, SystemStep::Write, 101},
+      {EFBIG, SystemStep::Write, 101},    {ENOENT, SystemStep::Open, ENOENT},
+      {EISDIR, SystemStep::Read, EISDIR}, {EPIPE, SystemStep::Write, EPIPE},
+  };
+  for (const auto& c : cases) EXPECT_EQ(posixFailureCode(c.error, c.step), c.code) << c.error;
 }
 
 }  // namespace

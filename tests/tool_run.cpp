@@ -2,12 +2,15 @@
 
 #include <fcntl.h>
 #include <pty.h>
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -66,11 +69,15 @@ Ends connect(Stream kind, const std::string& filePath, bool forInput) {
   if (kind == Stream::File) {
     ends.child = forInput ? open(filePath.c_str(), O_RDONLY)
                           : open(filePath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  } else if (kind == Stream::Pipe) {
+  } else if (kind == Stream::Pipe || kind == Stream::ClosedPipe) {
     int p[2];
     if (pipe(p) != 0) throw std::runtime_error("pipe failed");
     ends.parent = forInput ? p[1] : p[0];
     ends.child = forInput ? p[0] : p[1];
+    if (kind == Stream::ClosedPipe) {
+      close(ends.parent);  // nobody will ever read or write the other end
+      ends.parent = -1;
+    }
   } else {
     struct termios raw;
     cfmakeraw(&raw);  // the bytes exactly as written, no CR added
@@ -82,9 +89,29 @@ Ends connect(Stream kind, const std::string& filePath, bool forInput) {
   return ends;
 }
 
+// Waits until the child catches SIGINT and sleeps in a system call, so that a
+// break sent then finds the tool blocked, however loaded the machine is.
+void waitUntilBlocked(pid_t child) {
+  for (int attempt = 0; attempt < 500; ++attempt) {
+    std::ifstream status("/proc/" + std::to_string(child) + "/status");
+    std::string line;
+    bool sleeping = false;
+    bool catching = false;
+    while (std::getline(status, line)) {
+      if (line.rfind("State:", 0) == 0) sleeping = line.find('S') != std::string::npos;
+      if (line.rfind("SigCgt:", 0) == 0) {
+        catching = (std::stoull(line.substr(7), nullptr, 16) >> (SIGINT - 1)) & 1;
+      }
+    }
+    if (sleeping && catching) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+}
+
 }  // namespace
 
 ToolResult runTool(const TempFolder& folder, const ToolRun& run) {
+  signal(SIGPIPE, SIG_IGN);  // a child gone early must not end the test with it
   std::string inputPath = folder.path(".stdin");
   std::string outputPath = run.outputPath.empty() ? folder.path(".stdout") : run.outputPath;
   if (run.inputKind == Stream::File) writeFile(inputPath, run.input);
@@ -101,6 +128,15 @@ ToolResult runTool(const TempFolder& folder, const ToolRun& run) {
 
   pid_t child = fork();
   if (child == 0) {
+    // The tool starts with the signal handling a shell gives a foreground job.
+    signal(SIGINT, SIG_DFL);
+    signal(SIGPIPE, SIG_DFL);
+    if (run.fileSizeLimit >= 0) {
+      struct rlimit limit = {static_cast<rlim_t>(run.fileSizeLimit),
+                             static_cast<rlim_t>(run.fileSizeLimit)};
+      setrlimit(RLIMIT_FSIZE, &limit);
+      signal(SIGXFSZ, SIG_IGN);
+    }
     dup2(in.child, 0);
     dup2(out.child, 1);
     dup2(err.child, 2);
@@ -114,20 +150,40 @@ ToolResult runTool(const TempFolder& folder, const ToolRun& run) {
   close(err.child);
   std::thread feeder;
   if (in.parent >= 0) {
-    feeder = std::thread([fd = in.parent, bytes = run.input] {
+    feeder = std::thread([fd = in.parent, bytes = run.input, hold = run.holdStreams] {
       if (!bytes.empty() && write(fd, bytes.data(), bytes.size()) < 0) perror("write");
-      close(fd);
+      if (!hold) close(fd);
     });
   }
   ToolResult result;
   std::thread errReader([&] { result.err = drain(err.parent); });
-  if (out.parent >= 0) result.out = drain(out.parent);
-  errReader.join();
-  if (feeder.joinable()) feeder.join();
+  std::thread outReader;
+  if (out.parent >= 0 && !run.holdStreams) {
+    outReader = std::thread([&] { result.out = drain(out.parent); });
+  }
+  auto interrupted = std::chrono::steady_clock::now();
+  if (run.breakAfterMs >= 0) {
+    // Not yet waited for, so the process id is still the child's.
+    std::this_thread::sleep_for(std::chrono::milliseconds(run.breakAfterMs));
+    waitUntilBlocked(child);
+    kill(child, SIGINT);
+    interrupted = std::chrono::steady_clock::now();
+  }
   int status = 0;
   waitpid(child, &status, 0);
+  result.elapsedMs = static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                           std::chrono::steady_clock::now() - interrupted)
+                                           .count());
+  if (outReader.joinable()) outReader.join();
+  if (out.parent >= 0 && run.holdStreams) result.out = drain(out.parent);
+  errReader.join();
+  if (feeder.joinable()) feeder.join();
+  if (run.holdStreams && in.parent >= 0) close(in.parent);
   if (WIFEXITED(status)) result.status = WEXITSTATUS(status);
   if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
-  if (run.outputKind == Stream::File) result.out = readFile(outputPath);
+  // A device such as /dev/full is not read back: it never ends.
+  if (run.outputKind == Stream::File && outputPath.rfind("/dev/", 0) != 0) {
+    result.out = readFile(outputPath);
+  }
   return result;
 }

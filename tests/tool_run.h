@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-enum class Stream { File, Pipe, Terminal };
+enum class Stream { File, Pipe, Terminal, ClosedPipe };
 
 struct ToolRun {
   std::vector<std::string> args;
@@ -13,13 +13,19 @@ struct ToolRun {
   Stream inputKind = Stream::File;
   Stream outputKind = Stream::File;  // how standard output is connected
   std::string outputPath;            // when set, standard output is opened on this file
+  long fileSizeLimit = -1;           // RLIMIT_FSIZE in bytes, with SIGXFSZ ignored
+  int breakAfterMs = -1;             // sends SIGINT this long after the start, once the
+                                     // tool waits in a system call
+  bool holdStreams = false;          // keeps standard input open and standard output
+                                     // unread until the process has ended
 };
 
 struct ToolResult {
   int status = -1;  // the exit status, or -1 when a signal ended the process
   int signal = 0;
-  std::string out;  // standard output's bytes
-  std::string err;  // standard error's bytes
+  std::string out;     // standard output's bytes
+  std::string err;     // standard error's bytes
+  long elapsedMs = 0;  // from the break, or the start, to the end of the process
 };
 
 // A fresh temporary folder, removed again with its contents at the end.

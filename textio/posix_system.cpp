@@ -2,55 +2,88 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "textio/device_errors.h"
 #include "textio/io_result.h"
 
 namespace {
 
-// The code a failing call stores: a full disk or a file-size limit reads as
-// an incomplete write, every other errno as itself.
-uint16_t failureCode(int error) {
-  if (error == ENOSPC || error == EDQUOT || error == EFBIG) return IoWriteIncomplete;
+// The break: the signal handler only records it; the next system call, or one
+// the signal interrupted, hands it to the hook, which never returns.
+volatile sig_atomic_t breakPending = 0;
+void (*breakHook)() = nullptr;
+struct sigaction savedInterrupt;
+struct sigaction savedBrokenPipe;
+bool handlingSet = false;
+
+extern "C" void noteBreak(int) {
+  breakPending = 1;
+}
+
+void actOnBreak() {
+  if (breakPending == 0 || breakHook == nullptr) return;
+  breakPending = 0;
+  breakHook();
+}
+
+// Makes a system call, again when a signal interrupted it, unless that signal
+// was the break.
+template <typename Call>
+auto systemCall(Call call) {
+  for (;;) {
+    actOnBreak();
+    auto result = call();
+    if (!(result < 0 && errno == EINTR)) return result;
+  }
+}
+
+}  // namespace
+
+uint16_t posixFailureCode(int error, SystemStep step) {
+  switch (error) {
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+      return IoWriteIncomplete;  // a full disk or a file-size limit, like a short write
+    case EROFS:
+      return DeviceErrorBase + WriteProtected;
+    case ENXIO:
+    case ENODEV:
+    case ENOMEDIUM:
+      return DeviceErrorBase + DriveNotReady;
+    case EIO:
+      if (step == SystemStep::Write) return DeviceErrorBase + WriteFault;
+      if (step == SystemStep::Read) return DeviceErrorBase + ReadFault;
+      return DeviceErrorBase + GeneralFailure;
+  }
   return static_cast<uint16_t>(error);
 }
 
-// A call interrupted by a signal is made again.
-bool interrupted(long result) {
-  return result < 0 && errno == EINTR;
-}
+namespace {
 
-ServiceResult opened(int descriptor) {
-  if (descriptor < 0) return ServiceResult{0, failureCode(errno)};
+ServiceResult openWith(const char* name, int flags, SystemStep step) {
+  int descriptor = systemCall([=] { return ::open(name, flags | O_NOCTTY | O_CLOEXEC, 0666); });
+  if (descriptor < 0) return ServiceResult{0, posixFailureCode(errno, step)};
   return ServiceResult{static_cast<uint16_t>(descriptor), 0};
-}
-
-ServiceResult openWith(const char* name, int flags) {
-  int descriptor;
-  do {
-    descriptor = ::open(name, flags | O_NOCTTY | O_CLOEXEC, 0666);
-  } while (interrupted(descriptor));
-  return opened(descriptor);
 }
 
 }  // namespace
 
 ServiceResult PosixSystem::openReadOnly(const char* name) {
-  return openWith(name, O_RDONLY);
+  return openWith(name, O_RDONLY, SystemStep::Open);
 }
 
 ServiceResult PosixSystem::create(const char* name) {
-  return openWith(name, O_WRONLY | O_CREAT | O_TRUNC);
+  return openWith(name, O_WRONLY | O_CREAT | O_TRUNC, SystemStep::Open);
 }
 
 ServiceResult PosixSystem::read(Handle handle, uint8_t* buffer, uint16_t count) {
-  ssize_t got;
-  do {
-    got = ::read(handle, buffer, count);
-  } while (interrupted(got));
-  if (got < 0) return ServiceResult{0, failureCode(errno)};
+  ssize_t got = systemCall([=] { return ::read(handle, buffer, count); });
+  if (got < 0) return ServiceResult{0, posixFailureCode(errno, SystemStep::Read)};
   return ServiceResult{static_cast<uint16_t>(got), 0};
 }
 
@@ -58,9 +91,8 @@ ServiceResult PosixSystem::write(Handle handle, const uint8_t* bytes, uint16_t c
   // A short count is taken up again, so that only a real failure ends the transfer.
   uint16_t done = 0;
   while (done < count) {
-    ssize_t put = ::write(handle, bytes + done, count - done);
-    if (interrupted(put)) continue;
-    if (put < 0) return ServiceResult{done, failureCode(errno)};
+    ssize_t put = systemCall([=] { return ::write(handle, bytes + done, count - done); });
+    if (put < 0) return ServiceResult{done, posixFailureCode(errno, SystemStep::Write)};
     if (put == 0) break;
     done = static_cast<uint16_t>(done + put);
   }
@@ -68,14 +100,15 @@ ServiceResult PosixSystem::write(Handle handle, const uint8_t* bytes, uint16_t c
 }
 
 uint16_t PosixSystem::close(Handle handle) {
+  actOnBreak();
   // Linux releases the descriptor even when close reports EINTR: never retry.
-  if (::close(handle) < 0 && errno != EINTR) return failureCode(errno);
+  if (::close(handle) < 0 && errno != EINTR) return posixFailureCode(errno, SystemStep::Close);
   return 0;
 }
 
 bool PosixSystem::isCharacterDevice(Handle handle) {
   struct stat status;
-  return fstat(handle, &status) == 0 && S_ISCHR(status.st_mode);
+  return systemCall([&] { return fstat(handle, &status); }) == 0 && S_ISCHR(status.st_mode);
 }
 
 bool PosixSystem::isStandardHandle(Handle handle) {
@@ -85,7 +118,8 @@ bool PosixSystem::isStandardHandle(Handle handle) {
 bool PosixSystem::isSameFile(Handle handle, const char* name) {
   struct stat open;
   struct stat named;
-  if (fstat(handle, &open) != 0 || stat(name, &named) != 0) return false;
+  if (systemCall([&] { return fstat(handle, &open); }) != 0) return false;
+  if (systemCall([&] { return stat(name, &named); }) != 0) return false;
   return open.st_dev == named.st_dev && open.st_ino == named.st_ino;
 }
 
@@ -98,9 +132,29 @@ const char* PosixSystem::describe(uint16_t code) {
   return strerror(code);
 }
 
-void PosixSystem::installBreakHook(void (*)()) {}
+void PosixSystem::installBreakHook(void (*hook)()) {
+  breakHook = hook;
+  struct sigaction action = {};
+  action.sa_handler = noteBreak;  // no SA_RESTART: a blocked call returns at once
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGINT, nullptr, &savedInterrupt);
+  // A break that the caller had set to be ignored, as for a background job, stays ignored.
+  if (savedInterrupt.sa_handler != SIG_IGN) sigaction(SIGINT, &action, nullptr);
+  // A closed pipe is then an ordinary write failure, not a silent death.
+  action.sa_handler = SIG_IGN;
+  sigaction(SIGPIPE, &action, &savedBrokenPipe);
+  handlingSet = true;
+}
 
-void PosixSystem::restoreBreakHandling() {}
+void PosixSystem::restoreBreakHandling() {
+  if (!handlingSet) return;
+  actOnBreak();
+  sigaction(SIGPIPE, &savedBrokenPipe, nullptr);
+  sigaction(SIGINT, &savedInterrupt, nullptr);
+  // A break that came just before the old handling was back still counts.
+  actOnBreak();
+  breakHook = nullptr;
+}
 
 void PosixSystem::terminate(uint8_t status) {
   _exit(status);

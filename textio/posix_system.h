@@ -1,7 +1,16 @@
 // The system services on a POSIX system, over file descriptors.
 #pragma once
 
+#include <stdint.h>
+
 #include "textio/system_services.h"
+
+// What a failing call was doing, where its errno alone does not tell the code.
+enum class SystemStep { Open, Read, Write, Close };
+
+// The code a failing call stores for errno: the device-level failures and a
+// full disk get the codes the text layer knows, every other errno is itself.
+uint16_t posixFailureCode(int error, SystemStep step);
 
 class PosixSystem final : public SystemServices {
  public:

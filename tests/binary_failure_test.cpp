@@ -1,0 +1,194 @@
+// The real binary when the system fails it, and when the break key ends it.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/tool_run.h"
+
+namespace {
+
+std::string crlf(const std::vector<std::string>& lines) {
+  std::string bytes;
+  for (const std::string& line : lines) bytes += line + "\r\n";
+  return bytes;
+}
+
+// 32 names long enough that the schedule outgrows a pipe's buffer.
+std::string longNames() {
+  std::vector<std::string> lines;
+  for (int i = 1; i <= 32; ++i) lines.push_back(std::string(200, 'a' + i % 26) + std::to_string(i));
+  return crlf(lines);
+}
+
+class Failures : public ::testing::Test {
+ protected:
+  void SetUp() override { writeFile(folder.path("roster.txt"), crlf({"A", "B", "C", "D"})); }
+  ToolResult run(std::vector<std::string> args) {
+    ToolRun r;
+    r.args = std::move(args);
+    return runTool(folder, r);
+  }
+  TempFolder folder;
+};
+
+TEST_F(Failures, AMissingRosterIsReported) {
+  ToolResult r = run({"nope.txt", "pairs.txt"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "roundrobin: cannot open 'nope.txt': No such file or directory\n");
+  EXPECT_EQ(r.out, "");
+  EXPECT_TRUE(fileExists(folder.path("pairs.txt")));  // created all the same, and empty
+  EXPECT_EQ(readFile(folder.path("pairs.txt")), "");
+}
+
+TEST_F(Failures, APairingFileInAMissingFolderIsReported) {
+  ToolResult r = run({"roster.txt", "no/such/pairs.txt"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "roundrobin: cannot create 'no/such/pairs.txt': No such file or directory\n");
+  EXPECT_EQ(r.out, "");
+}
+
+TEST_F(Failures, AFolderAsTheRosterIsReported) {
+  ASSERT_EQ(mkdir(folder.path("dir").c_str(), 0755), 0);
+  ToolResult r = run({"dir", "pairs.txt"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "roundrobin: cannot read 'dir': Is a directory\n");
+  EXPECT_EQ(readFile(folder.path("pairs.txt")), "");
+}
+
+TEST_F(Failures, AFullDeviceAsThePairingFile) {
+  ToolResult r = run({"roster.txt", "/dev/full"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "roundrobin: cannot write '/dev/full': disk full\n");
+  EXPECT_EQ(r.out, "Round 1\r\n");  // the writes stopped at the first pairing line
+}
+
+TEST_F(Failures, AFullDeviceAsStandardOutput) {
+  ToolRun r;
+  r.args = {"roster.txt", "pairs.txt"};
+  r.outputPath = "/dev/full";
+  ToolResult result = runTool(folder, r);
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err, "roundrobin: cannot write standard output: disk full\n");
+  EXPECT_EQ(readFile(folder.path("pairs.txt")), "");  // nothing written after the failure
+}
+
+TEST_F(Failures, AClosedPipeAsStandardOutputIsAFailureNotASilentDeath) {
+  ToolRun r;
+  r.args = {"roster.txt", "pairs.txt"};
+  r.outputKind = Stream::ClosedPipe;
+  ToolResult result = runTool(folder, r);
+  EXPECT_EQ(result.signal, 0);
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err, "roundrobin: cannot write standard output: Broken pipe\n");
+  EXPECT_EQ(readFile(folder.path("pairs.txt")).size(), 6u * 12);
+}
+
+TEST_F(Failures, AFileSizeLimitStandsInForAFullDisk) {
+  writeFile(folder.path("roster.txt"), longNames());
+  ToolRun r;
+  r.args = {"roster.txt", "pairs.txt"};
+  r.fileSizeLimit = 1000;
+  ToolResult result = runTool(folder, r);
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err, "roundrobin: cannot write 'pairs.txt': disk full\n");
+  std::string pairs = readFile(folder.path("pairs.txt"));
+  EXPECT_EQ(pairs.size(), 1000u);
+  EXPECT_EQ(pairs.substr(0, 6), std::string(6, 'b'));
+}
+
+TEST_F(Failures, ACleanRunSaysNothing) {
+  ToolResult r = run({"roster.txt", "pairs.txt"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "");
+}
+
+class Break : public Failures {
+ protected:
+  // The whole output of an unbroken run, to compare what a broken one wrote.
+  std::string unbrokenOutput(const std::string& roster) {
+    ToolRun r;
+    r.input = roster;
+    return runTool(folder, r).out;
+  }
+  static void expectPrompt(const ToolResult& r) {
+    EXPECT_EQ(r.signal, 0);
+    EXPECT_EQ(r.status, 255);
+    EXPECT_EQ(r.err, "");          // a break says nothing
+    EXPECT_LT(r.elapsedMs, 2000);  // from the break to the end
+  }
+};
+
+TEST_F(Break, WhileTheRosterIsReadFromAPipeThatStaysOpen) {
+  ToolRun r;
+  r.args = {};
+  r.inputKind = Stream::Pipe;
+  r.input = "A\r\nB\r\n";
+  r.holdStreams = true;
+  r.breakAfterMs = 100;
+  ToolResult result = runTool(folder, r);
+  expectPrompt(result);
+  EXPECT_EQ(result.out, "");
+}
+
+TEST_F(Break, WhileThePairingFilesOpenWaitsForAReader) {
+  ASSERT_EQ(mkfifo(folder.path("fifo").c_str(), 0600), 0);
+  ToolRun r;
+  r.args = {"roster.txt", "fifo"};
+  r.breakAfterMs = 100;
+  ToolResult result = runTool(folder, r);
+  expectPrompt(result);
+  EXPECT_EQ(result.out, "");
+}
+
+TEST_F(Break, WhileTheOutputIsBlockedOnAFullPipe) {
+  ToolRun r;
+  r.input = longNames();
+  r.outputKind = Stream::Pipe;
+  r.holdStreams = true;
+  r.breakAfterMs = 100;
+  ToolResult result = runTool(folder, r);
+  expectPrompt(result);
+  std::string whole = unbrokenOutput(r.input);
+  ASSERT_GT(whole.size(), 100000u);
+  // What got out is the start of the schedule: no line is garbled or repeated.
+  EXPECT_GT(result.out.size(), 4096u);
+  EXPECT_LT(result.out.size(), whole.size());
+  EXPECT_EQ(whole.compare(0, result.out.size(), result.out), 0);
+}
+
+TEST_F(Break, DuringTheRoundsStandardOutputStillGetsItsLastLines) {
+  // The pairing file is a pipe that is never read, so the run stops in a round.
+  writeFile(folder.path("roster.txt"), longNames());
+  ASSERT_EQ(mkfifo(folder.path("fifo").c_str(), 0600), 0);
+  int reader = open(folder.path("fifo").c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  ToolRun r;
+  r.args = {"roster.txt", "fifo"};
+  r.breakAfterMs = 100;
+  ToolResult result = runTool(folder, r);
+  expectPrompt(result);
+  std::string pairs;
+  char chunk[4096];
+  for (ssize_t got; (got = read(reader, chunk, sizeof chunk)) > 0;) pairs.append(chunk, got);
+  close(reader);
+
+  ToolRun whole;
+  whole.args = {"roster.txt", "pairs.txt"};
+  ToolResult complete = runTool(folder, whole);
+  std::string allPairs = readFile(folder.path("pairs.txt"));
+  // The pipe got whole 128-byte blocks only; the rest of the buffer was lost.
+  EXPECT_EQ(pairs.size() % 128, 0u);
+  EXPECT_GT(pairs.size(), 0u);
+  EXPECT_EQ(allPairs.compare(0, pairs.size(), pairs), 0);
+  // Standard output, a disk file, got every progress line begun, at the end.
+  ASSERT_FALSE(result.out.empty());
+  EXPECT_EQ(complete.out.compare(0, result.out.size(), result.out), 0);
+  EXPECT_EQ(result.out.substr(result.out.size() - 2), "\r\n");
+  EXPECT_LT(result.out.size(), complete.out.size());
+}
+
+}  // namespace

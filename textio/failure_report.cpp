@@ -1,0 +1,69 @@
+#include "textio/failure_report.h"
+
+#include "textio/device_errors.h"
+#include "textio/message_line.h"
+#include "textio/system_services.h"
+#include "textio/text_file.h"
+
+namespace {
+
+const char* verb(FailedStep step) {
+  switch (step) {
+    case FailedStep::Open:
+      return "open";
+    case FailedStep::Create:
+      return "create";
+    case FailedStep::Read:
+      return "read";
+    case FailedStep::Write:
+      return "write";
+    case FailedStep::Close:
+      return "close";
+  }
+  return "use";
+}
+
+// The words for a code that the text layer stored of its own.
+const char* textRuleMeaning(uint16_t code) {
+  switch (code) {
+    case IoWriteIncomplete:
+      return "disk full";
+    case IoNotBound:
+      return "no file name bound";
+    case IoNotOpen:
+      return "file not open";
+    case IoNotOpenForInput:
+      return "file not open for reading";
+    case IoNotOpenForOutput:
+      return "file not open for writing";
+    case IoSameFile:
+      return "it is the file being read";
+  }
+  return nullptr;
+}
+
+void appendReason(MessageLine& line, const FailureRecord& failure) {
+  const char* meaning =
+      failure.fromSystem ? deviceErrorMeaning(failure.code) : textRuleMeaning(failure.code);
+  if (meaning == nullptr && failure.fromSystem) meaning = services().describe(failure.code);
+  if (meaning != nullptr) {
+    appendText(line, meaning);
+    return;
+  }
+  appendText(line, "failure code ");
+  appendNumber(line, failure.code);
+}
+
+}  // namespace
+
+void reportFailure(const FailureRecord& failure) {
+  MessageLine line;
+  startMessage(line);
+  appendText(line, "cannot ");
+  appendText(line, verb(failure.step));
+  appendText(line, " ");
+  appendFileName(line, *failure.file);
+  appendText(line, ": ");
+  appendReason(line, failure);
+  sendMessage(line);
+}
