@@ -6,9 +6,7 @@
 
 constexpr uint16_t MaxDecimalLength = 11;  // "-2147483648"
 
-struct DecimalForm {
-  uint8_t chars[MaxDecimalLength];
-  uint8_t start;  // the form is chars[start] up to the end
-};
-
-DecimalForm decimalForm(int32_t value);
+// The number of characters in the decimal form of value, 1 to 11.
+uint16_t decimalLength(int32_t value);
+// Writes the decimal form of value, decimalLength(value) characters, from to.
+void putDecimal(int32_t value, uint8_t* to, uint16_t length);

@@ -30,8 +30,10 @@ void appendText(MessageLine& line, const char* text) {
 }
 
 void appendNumber(MessageLine& line, int32_t value) {
-  DecimalForm form = decimalForm(value);
-  for (uint16_t at = form.start; at < MaxDecimalLength; ++at) appendByte(line, form.chars[at]);
+  uint8_t form[MaxDecimalLength];
+  uint16_t length = decimalLength(value);
+  putDecimal(value, form, length);
+  for (uint16_t at = 0; at < length; ++at) appendByte(line, form[at]);
 }
 
 void appendFileName(MessageLine& line, const TextFile& file) {

@@ -6,9 +6,25 @@ namespace {
 
 TextFile* openFiles = nullptr;
 
+bool anotherOutputOn(const TextFile& file) {
+  for (const TextFile* other = openFiles; other != nullptr; other = other->nextOpen) {
+    if (other != &file && other->mode == Output && other->handle == file.handle) return true;
+  }
+  return false;
+}
+
+// Kept up to date whenever a file opens or closes, rather than searched for at
+// every line end.
+void refreshSharing() {
+  for (TextFile* file = openFiles; file != nullptr; file = file->nextOpen) {
+    file->sharesHandle = file->mode == Output && anotherOutputOn(*file);
+  }
+}
+
 void linkOpen(TextFile& file) {
   file.nextOpen = openFiles;
   openFiles = &file;
+  refreshSharing();
 }
 
 void unlinkOpen(TextFile& file) {
@@ -19,6 +35,8 @@ void unlinkOpen(TextFile& file) {
     }
   }
   file.nextOpen = nullptr;
+  file.sharesHandle = false;
+  refreshSharing();
 }
 
 // Creating a file that this process reads would truncate it before it is read.
@@ -129,13 +147,6 @@ void flushBuffer(TextFile& file) {
   } else if (!file.isDevice && put.value < count) {
     storeFailure(IoWriteIncomplete, FailedStep::Write, false, file);
   }
-}
-
-bool sharesOutputHandle(const TextFile& file) {
-  for (const TextFile* other = openFiles; other != nullptr; other = other->nextOpen) {
-    if (other != &file && other->mode == Output && other->handle == file.handle) return true;
-  }
-  return false;
 }
 
 void clearOpenFiles() {

@@ -21,6 +21,8 @@ struct TextFile {
   uint16_t bufferPos;  // input: next unread byte; output: bytes waiting
   uint16_t bufferEnd;  // input: valid bytes; output: stays 0
   bool isDevice;       // output to a character device: passed on at every line end
+  bool sharesHandle;   // another open file writes to the same handle: both pass
+                       // their buffers on at every line end, so lines never interleave
   bool nameTooLong;    // the bound name had more than MaxFileNameLength characters
   char name[MaxFileNameLength + 1];
   uint8_t buffer[TextBufferSize];
@@ -35,10 +37,6 @@ void close(TextFile& file);
 // The transfers behind the read and write operations.
 void fillBuffer(TextFile& file);
 void flushBuffer(TextFile& file);
-
-// True when another open file writes to the same handle: both then pass their
-// buffers on at every line end, so that their lines never interleave.
-bool sharesOutputHandle(const TextFile& file);
 
 // Forgets the open-file list; the process start and tests begin from nothing.
 void clearOpenFiles();

@@ -15,9 +15,9 @@ bool mayWrite(TextFile& file) {
   return true;
 }
 
-// Places bytes in the buffer, passing it on whenever it is full, even after a
-// failed transfer.
-void placeBytes(TextFile& file, const uint8_t* bytes, uint32_t count) {
+// Places bytes across the buffer's end, passing the buffer on whenever it is
+// full, even after a failed transfer.
+[[gnu::noinline]] void placeAcrossBufferEnd(TextFile& file, const uint8_t* bytes, uint32_t count) {
   while (count > 0) {
     uint32_t run = TextBufferSize - file.bufferPos;
     if (count < run) run = count;
@@ -27,6 +27,16 @@ void placeBytes(TextFile& file, const uint8_t* bytes, uint32_t count) {
     count -= run;
     if (file.bufferPos == TextBufferSize) flushBuffer(file);
   }
+}
+
+// The common case, bytes that fit, is one copy and nothing more.
+inline void placeBytes(TextFile& file, const uint8_t* bytes, uint32_t count) {
+  if (count >= static_cast<uint32_t>(TextBufferSize - file.bufferPos)) {
+    placeAcrossBufferEnd(file, bytes, count);
+    return;
+  }
+  copyBytes(file.buffer + file.bufferPos, bytes, count);
+  file.bufferPos = static_cast<uint16_t>(file.bufferPos + count);
 }
 
 void placeSpaces(TextFile& file, uint32_t count) {
@@ -40,37 +50,46 @@ void placeSpaces(TextFile& file, uint32_t count) {
 }
 
 // The space step, when the width asks for more than the text's length.
-void padTo(TextFile& file, int16_t width, uint32_t length) {
+[[gnu::noinline]] void padSlowly(TextFile& file, int16_t width, uint32_t length) {
   int32_t padding = int32_t{width} - static_cast<int32_t>(length);
   if (padding > 0 && mayWrite(file)) placeSpaces(file, static_cast<uint32_t>(padding));
 }
 
-void writeText(TextFile& file, const uint8_t* bytes, uint32_t length) {
-  if (mayWrite(file)) placeBytes(file, bytes, length);
+inline void padTo(TextFile& file, int16_t width, uint32_t length) {
+  if (width > 0) padSlowly(file, width, length);  // the tool itself pads nothing
 }
 
 }  // namespace
 
 void writeString(TextFile& file, ByteText text, int16_t width) {
   padTo(file, width, text.length);
-  if (text.length > 0) writeText(file, text.bytes, text.length);
+  if (text.length > 0 && mayWrite(file)) placeBytes(file, text.bytes, text.length);
 }
 
 void writeChar(TextFile& file, uint8_t c, int16_t width) {
   padTo(file, width, 1);
-  writeText(file, &c, 1);
+  if (!mayWrite(file)) return;
+  file.buffer[file.bufferPos++] = c;  // below 128 between operations
+  if (file.bufferPos == TextBufferSize) flushBuffer(file);
 }
 
 void writeInteger(TextFile& file, int32_t value, int16_t width) {
-  DecimalForm form = decimalForm(value);
-  uint32_t length = MaxDecimalLength - form.start;
+  uint16_t length = decimalLength(value);
   padTo(file, width, length);
-  writeText(file, form.chars + form.start, length);
+  if (!mayWrite(file)) return;
+  if (length < TextBufferSize - file.bufferPos) {  // straight into the buffer
+    putDecimal(value, file.buffer + file.bufferPos, length);
+    file.bufferPos = static_cast<uint16_t>(file.bufferPos + length);
+    return;
+  }
+  uint8_t form[MaxDecimalLength];
+  putDecimal(value, form, length);
+  placeAcrossBufferEnd(file, form, length);
 }
 
 void writeLineEnd(TextFile& file) {
   static const uint8_t lineEnd[2] = {0x0D, 0x0A};
   if (!mayWrite(file)) return;
   placeBytes(file, lineEnd, sizeof lineEnd);
-  if (file.isDevice || sharesOutputHandle(file)) flushBuffer(file);
+  if (file.isDevice || file.sharesHandle) flushBuffer(file);
 }
