@@ -47,6 +47,10 @@ TEST_F(TextWriting, WidthsAndDecimalForms) {
   writeInteger(file, INT32_MIN, 0);
   writeChar(file, '|', 0);
   writeInteger(file, INT32_MAX, -3);
+  for (int32_t edge : {9, 10, 99, 100, -10}) {
+    writeChar(file, ',', 0);
+    writeInteger(file, edge, 0);
+  }
   writeChar(file, 'c', 3);
   writeString(file, text("abcd"), 2);
   writeString(file, text("ab"), 4);
@@ -55,7 +59,7 @@ TEST_F(TextWriting, WidthsAndDecimalForms) {
   writeChar(file, '|', 0);
   writeLineEnd(file);
   close(file);
-  EXPECT_EQ(fake.files["out"].bytes, "0|-5|   42|-2147483648|2147483647  cabcd  ab   x|\r\n");
+  EXPECT_EQ(fake.files["out"].bytes, "0|-5|   42|-2147483648|2147483647,9,10,99,100,-10  cabcd  ab   x|\r\n");
   EXPECT_EQ(IoResult, 0);
 }
 

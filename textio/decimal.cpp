@@ -18,6 +18,11 @@ uint16_t decimalLength(int32_t value) {
 }
 
 void putDecimal(int32_t value, uint8_t* to, uint16_t length) {
+  if (value >= 0 && value < 100) {  // the round numbers, without a division
+    if (length == 2) *to++ = static_cast<uint8_t>('0' + value / 10);
+    *to = static_cast<uint8_t>('0' + value % 10);
+    return;
+  }
   uint32_t magnitude = magnitudeOf(value);
   uint8_t* at = to + length;
   do {
