@@ -27,8 +27,9 @@ inline ByteText literalText(const char (&text)[N]) {
   return ByteText{reinterpret_cast<const uint8_t*>(text), N - 1};
 }
 
+// An empty text may have no bytes at all behind it.
 inline void copyBytes(uint8_t* to, const uint8_t* from, uint32_t count) {
-  __builtin_memcpy(to, from, count);
+  if (count != 0) __builtin_memcpy(to, from, count);
 }
 
 // Stores source into s, keeping at most its first 255 bytes.
