@@ -90,7 +90,7 @@ bool FakeSystem::isCharacterDevice(Handle handle) {
   return files.at(handles_.at(handle).name).device;
 }
 
-bool FakeSystem::isSameFile(Handle handle, const char* name) {
+bool FakeSystem::isSameFile(Handle handle, const char*, const char* name) {
   auto open = handles_.find(handle);
   return open != handles_.end() && open->second.name == name;
 }
@@ -101,12 +101,12 @@ const char* FakeSystem::describe(uint16_t code) {
   return text.c_str();
 }
 
-void FakeSystem::installBreakHook(void (*hook)()) {
+void FakeSystem::installHooks(void (*hook)()) {
   breakHook = hook;
   ++hookInstalls;
 }
 
-void FakeSystem::restoreBreakHandling() {
+void FakeSystem::restoreHooks() {
   breakHook = nullptr;
   ++hookRestores;
 }

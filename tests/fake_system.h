@@ -61,11 +61,12 @@ class FakeSystem final : public SystemServices {
   uint16_t close(Handle handle) override;
   bool isCharacterDevice(Handle handle) override;
   bool isStandardHandle(Handle handle) override { return handle <= StdErrorHandle; }
-  bool isSameFile(Handle handle, const char* name) override;
+  bool isSameFile(Handle handle, const char* openName, const char* name) override;
   uint16_t nameTooLongCode() override { return 36; }
   const char* describe(uint16_t code) override;
-  void installBreakHook(void (*hook)()) override;
-  void restoreBreakHandling() override;
+  const char* messageLineEnd() override { return "\n"; }
+  void installHooks(void (*breakHook)()) override;
+  void restoreHooks() override;
   [[noreturn]] void terminate(uint8_t status) override;
 
   void (*breakHook)() = nullptr;

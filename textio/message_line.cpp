@@ -6,8 +6,8 @@
 namespace {
 
 void appendByte(MessageLine& line, uint8_t byte) {
-  // The last place is kept for the line end.
-  if (line.length < MaxMessageLength - 1) line.chars[line.length++] = byte;
+  // The last two places are kept for the line end.
+  if (line.length < MaxMessageLength - 2) line.chars[line.length++] = byte;
 }
 
 // Control bytes in a name would break the one line, so they show as '?'.
@@ -48,6 +48,7 @@ void appendFileName(MessageLine& line, const TextFile& file) {
 }
 
 void sendMessage(MessageLine& line) {
-  line.chars[line.length++] = '\n';
+  const char* end = services().messageLineEnd();
+  for (; *end != 0; ++end) line.chars[line.length++] = static_cast<uint8_t>(*end);
   services().write(StdErrorHandle, line.chars, line.length);
 }

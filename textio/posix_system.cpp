@@ -115,7 +115,8 @@ bool PosixSystem::isStandardHandle(Handle handle) {
   return handle <= StdErrorHandle;
 }
 
-bool PosixSystem::isSameFile(Handle handle, const char* name) {
+// The same device and inode: any spelling, and hard links too.
+bool PosixSystem::isSameFile(Handle handle, const char*, const char* name) {
   struct stat open;
   struct stat named;
   if (systemCall([&] { return fstat(handle, &open); }) != 0) return false;
@@ -132,7 +133,7 @@ const char* PosixSystem::describe(uint16_t code) {
   return strerror(code);
 }
 
-void PosixSystem::installBreakHook(void (*hook)()) {
+void PosixSystem::installHooks(void (*hook)()) {
   breakHook = hook;
   struct sigaction action = {};
   action.sa_handler = noteBreak;  // no SA_RESTART: a blocked call returns at once
@@ -146,7 +147,7 @@ void PosixSystem::installBreakHook(void (*hook)()) {
   handlingSet = true;
 }
 
-void PosixSystem::restoreBreakHandling() {
+void PosixSystem::restoreHooks() {
   if (!handlingSet) return;
   actOnBreak();
   sigaction(SIGPIPE, &savedBrokenPipe, nullptr);

@@ -21,10 +21,11 @@ class PosixSystem final : public SystemServices {
   uint16_t close(Handle handle) override;
   bool isCharacterDevice(Handle handle) override;
   bool isStandardHandle(Handle handle) override;
-  bool isSameFile(Handle handle, const char* name) override;
+  bool isSameFile(Handle handle, const char* openName, const char* name) override;
   uint16_t nameTooLongCode() override;
   const char* describe(uint16_t code) override;
-  void installBreakHook(void (*hook)()) override;
-  void restoreBreakHandling() override;
+  const char* messageLineEnd() override { return "\n"; }
+  void installHooks(void (*breakHook)()) override;
+  void restoreHooks() override;
   [[noreturn]] void terminate(uint8_t status) override;
 };

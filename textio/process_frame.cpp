@@ -23,7 +23,7 @@ void clearProcessState() {
 
 void startProcess() {
   clearProcessState();
-  services().installBreakHook(breakHook);
+  services().installHooks(breakHook);
   bind(StdInput, ByteText{nullptr, 0});
   openForReading(StdInput);
   bind(StdOutput, ByteText{nullptr, 0});
@@ -41,7 +41,7 @@ void endProcess(int16_t code) {
     reportFailure(FirstFailure);
     ExitCode = ExitFailed;
   }
-  services().restoreBreakHandling();
+  services().restoreHooks();
   services().terminate(static_cast<uint8_t>(ExitCode & 0xFF));
   __builtin_unreachable();  // terminate does not return, virtual or not
 }

@@ -30,13 +30,15 @@ class SystemServices {
 
   // What the platform needs beyond them to keep the text rules safe.
   virtual bool isStandardHandle(Handle handle) = 0;  // never released
-  virtual bool isSameFile(Handle handle, const char* name) = 0;
+  // Whether name is the file open on handle under openName, whatever the spelling.
+  virtual bool isSameFile(Handle handle, const char* openName, const char* name) = 0;
   virtual uint16_t nameTooLongCode() = 0;
   virtual const char* describe(uint16_t code) = 0;  // the system's words for its own code
+  virtual const char* messageLineEnd() = 0;         // how a line for the user ends
 
-  // Process services: the break hook, and the end of the process.
-  virtual void installBreakHook(void (*hook)()) = 0;
-  virtual void restoreBreakHandling() = 0;
+  // Process services: the hooks (the break among them), and the end of the process.
+  virtual void installHooks(void (*breakHook)()) = 0;
+  virtual void restoreHooks() = 0;
   [[noreturn]] virtual void terminate(uint8_t status) = 0;
 
  protected:

@@ -43,7 +43,7 @@ void unlinkOpen(TextFile& file) {
 bool isBeingRead(const TextFile& file) {
   for (const TextFile* other = openFiles; other != nullptr; other = other->nextOpen) {
     if (other->mode == Input && other->name[0] != 0 &&
-        services().isSameFile(other->handle, file.name)) {
+        services().isSameFile(other->handle, other->name, file.name)) {
       return true;
     }
   }
