@@ -1,0 +1,59 @@
+// The interrupt handlers RROBIN.COM puts in place while it runs.
+    .code16
+    .text
+
+// INT 23h, the break key: DOS enters here in place of the INT 21h call during
+// which it noticed the key. The run is abandoned and the process ends; this
+// never returns.
+    .globl breakEntry
+breakEntry:
+    push %cs
+    pop %ds
+    push %cs
+    pop %es
+    cld
+    movzwl %sp, %esp
+    calll dosOnBreak
+
+// INT 00h and INT 3Fh: nothing in the tool raises either; should one come,
+// the process still ends through its own end, with the handlers put back.
+    .globl faultEntry
+faultEntry:
+    push %cs
+    pop %ds
+    push %cs
+    pop %es
+    cld
+    movzwl %sp, %esp
+    calll dosOnFault
+
+// INT 24h, a device error inside an INT 21h call. On entry the stack holds
+// DOS's return point (IP, CS, flags), then the caller's AX, BX, CX, DX, SI,
+// DI, BP, DS and ES at its INT 21h, then the caller's return point. DI's low
+// byte is the device error number. Rather than answer DOS, which would ask
+// the user, return straight to the caller as if its call had failed with
+// code 150 + (number & 1Fh): carry set, AX the code, every other register
+// as it was.
+    .globl criticalErrorEntry
+criticalErrorEntry:
+    sti
+    add $6, %sp             // DOS's own return point is not taken
+    mov $0x54, %ah          // get verify flag: ends DOS's handling of the failed call
+    int $0x21
+    mov %di, %ax
+    and $0x1f, %ax
+    add $150, %ax           // DeviceErrorBase
+    add $2, %sp             // the caller's AX gives way to the code
+    pop %bx
+    pop %cx
+    pop %dx
+    pop %si
+    pop %di
+    pop %bp
+    pop %ds
+    pop %es
+    push %bp
+    mov %sp, %bp
+    orw $1, 6(%bp)          // carry set in the caller's flags
+    pop %bp
+    iret

@@ -1,0 +1,158 @@
+#include "textio/dos_system.h"
+
+#include "textio/process_frame.h"
+
+namespace {
+
+struct Registers {
+  uint16_t ax;
+  uint16_t bx;
+  uint16_t cx;
+  uint16_t dx;
+};
+
+// INT 21h with AX, BX, CX and DX; true when DOS reports failure, with its code
+// in AX. A device error arrives the same way, through criticalErrorEntry.
+bool intDos(Registers& r) {
+  bool failed;
+  asm volatile("int $0x21"
+               : "+a"(r.ax), "+b"(r.bx), "+c"(r.cx), "+d"(r.dx), "=@ccc"(failed)
+               :
+               : "memory");
+  return failed;
+}
+
+uint16_t offsetOf(const void* p) {
+  return static_cast<uint16_t>(reinterpret_cast<uintptr_t>(p));
+}
+
+uint16_t codeSegment() {
+  uint16_t segment;
+  asm("mov %%cs, %0" : "=r"(segment));
+  return segment;
+}
+
+ServiceResult handleOrCode(Registers& r) {
+  if (intDos(r)) return ServiceResult{0, r.ax};
+  return ServiceResult{r.ax, 0};
+}
+
+void (*installedBreakHook)() = nullptr;
+
+// The fully qualified form of name (INT 21h 60h); false when DOS cannot give it.
+bool trueName(const char* name, char (&full)[128]) {
+  bool failed;
+  uint16_t ax = 0x6000;
+  uint16_t si = offsetOf(name);
+  uint16_t di = offsetOf(full);
+  asm volatile("pushw %%es\n\tpushw %%ds\n\tpopw %%es\n\tint $0x21\n\tpopw %%es"
+               : "+a"(ax), "+S"(si), "+D"(di), "=@ccc"(failed)
+               :
+               : "memory");
+  return !failed;
+}
+
+}  // namespace
+
+// The handlers in force when the process started, in the order of interruptList.
+FarAddress savedHandlers[InterruptCount] = {};
+
+ServiceResult DosSystem::openReadOnly(const char* name) {
+  Registers r = {0x3D00, 0, 0, offsetOf(name)};
+  return handleOrCode(r);
+}
+
+ServiceResult DosSystem::create(const char* name) {
+  Registers r = {0x3C00, 0, 0, offsetOf(name)};  // attribute 0: a normal file
+  return handleOrCode(r);
+}
+
+ServiceResult DosSystem::read(Handle handle, uint8_t* buffer, uint16_t count) {
+  Registers r = {0x3F00, handle, count, offsetOf(buffer)};
+  return handleOrCode(r);
+}
+
+ServiceResult DosSystem::write(Handle handle, const uint8_t* bytes, uint16_t count) {
+  // A write of 0 bytes would cut the file at its position: nothing to hand over.
+  if (count == 0) return ServiceResult{0, 0};
+  Registers r = {0x4000, handle, count, offsetOf(bytes)};
+  return handleOrCode(r);
+}
+
+uint16_t DosSystem::close(Handle handle) {
+  Registers r = {0x3E00, handle, 0, 0};
+  return intDos(r) ? r.ax : 0;
+}
+
+bool DosSystem::isCharacterDevice(Handle handle) {
+  Registers r = {0x4400, handle, 0, 0};
+  return !intDos(r) && (r.dx & 0x80) != 0;
+}
+
+bool DosSystem::isSameFile(Handle, const char* openName, const char* name) {
+  static char openFull[128];
+  static char full[128];
+  if (!trueName(openName, openFull) || !trueName(name, full)) return false;
+  for (uint16_t at = 0; at < sizeof full; ++at) {
+    if (openFull[at] != full[at]) return false;
+    if (full[at] == 0) return true;
+  }
+  return true;
+}
+
+const char* DosSystem::describe(uint16_t code) {
+  switch (code) {
+    case 1:
+      return "invalid function";
+    case 2:
+      return "file not found";
+    case 3:
+      return "path not found";
+    case 4:
+      return "too many open files";
+    case 5:
+      return "access denied";
+    case 6:
+      return "invalid handle";
+    case 8:
+      return "not enough memory";
+    case 12:
+      return "invalid access code";
+    case 15:
+      return "invalid drive";
+    case 101:
+      return "disk full";
+  }
+  return "DOS error";
+}
+
+void DosSystem::installHooks(void (*breakHook)()) {
+  installedBreakHook = breakHook;
+  for (uint8_t i = 0; i < InterruptCount; ++i)
+    savedHandlers[i] = getInterruptVector(interruptList[i]);
+  uint16_t segment = codeSegment();
+  setInterruptVector(0x00, FarAddress{offsetOf(reinterpret_cast<void*>(faultEntry)), segment});
+  setInterruptVector(0x23, FarAddress{offsetOf(reinterpret_cast<void*>(breakEntry)), segment});
+  setInterruptVector(0x24,
+                     FarAddress{offsetOf(reinterpret_cast<void*>(criticalErrorEntry)), segment});
+  setInterruptVector(0x3F, FarAddress{offsetOf(reinterpret_cast<void*>(faultEntry)), segment});
+}
+
+void DosSystem::restoreHooks() {
+  for (uint8_t i = 0; i < InterruptCount; ++i)
+    setInterruptVector(interruptList[i], savedHandlers[i]);
+}
+
+void DosSystem::terminate(uint8_t status) {
+  asm volatile("int $0x21" : : "a"(static_cast<uint16_t>(0x4C00 | status)) : "memory");
+  __builtin_unreachable();
+}
+
+extern "C" [[noreturn]] void dosOnBreak() {
+  if (installedBreakHook != nullptr) installedBreakHook();
+  endProcess(ExitBreak);
+}
+
+extern "C" [[noreturn]] void dosOnFault() {
+  endProcess(ExitFailed);
+}
