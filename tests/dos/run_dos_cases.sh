@@ -93,6 +93,11 @@ add_case() {
   capture_status "S$n.TXT"
 }
 
+# The file is the same in both folders, or missing from both.
+same() {
+  if [ -e "$dos/$1" ] || [ -e "$lin/$1" ]; then cmp -s "$dos/$1" "$lin/$1"; fi
+}
+
 check_cases() {
   local n words input linwords status dosstatus pairs
   for n in "${cases[@]}"; do
@@ -100,6 +105,7 @@ check_cases() {
     input=$(cat "$work/input$n")
     linwords=${words//CON//dev/null}
     linwords=${linwords//NUL//dev/null}
+    linwords=${linwords//C:\\/./}
     set +e
     if [ "$input" = stdin ]; then
       (cd "$lin" && "$linux" $linwords <"R$n.TXT" >"O$n.TXT" 2>/dev/null)
@@ -118,8 +124,8 @@ check_cases() {
       continue
     fi
     pairs=$(awk '{print $2}' <<<"$words")
-    if [ -n "$pairs" ] && [ "$pairs" != CON ] && [ "$pairs" != NUL ] &&
-      ! cmp -s "$dos/$pairs" "$lin/$pairs"; then
+    pairs=${pairs#C:\\}
+    if [ -n "$pairs" ] && [ "$pairs" != CON ] && [ "$pairs" != NUL ] && ! same "$pairs"; then
       verdict "case $n ($words): $pairs differs"
       continue
     fi
@@ -145,6 +151,9 @@ cases)
   add_case 14 "R14.TXT NUL" $'A\r\nB\r\nC\r\n'
   add_case 15 "R15.TXT P15.TXT \"Spring Open\" more" $'A\r\nB\r\n'
   add_case 16 "R16.TXT P16.TXT" $'A\nB\nC\n'
+  add_case 17 "R17.TXT R17.TXT" $'A\r\nB\r\n'
+  add_case 18 "R18.TXT C:\\R18.TXT" $'A\r\nB\r\n'
+  add_case 19 "R19.TXT $(printf 'N%.0s' $(seq 80))" $'A\r\nB\r\n'
   run_dosbox
   check_cases
   ;;
