@@ -31,6 +31,12 @@ std::vector<FakeRequest> FakeSystem::writesTo(Handle handle) const {
   return found;
 }
 
+std::vector<uint16_t> FakeSystem::writeCounts(Handle handle) const {
+  std::vector<uint16_t> counts;
+  for (const FakeRequest& r : writesTo(handle)) counts.push_back(r.count);
+  return counts;
+}
+
 // Records the request, runs a scripted break, and gives the scripted failure code.
 uint16_t FakeSystem::begin(const std::string& op, Handle handle, uint16_t count,
                            std::string bytes) {

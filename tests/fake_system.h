@@ -53,6 +53,7 @@ class FakeSystem final : public SystemServices {
   // The ops of the requests made, in order, written as "open create read ...".
   std::string requestLog() const;
   std::vector<FakeRequest> writesTo(Handle handle) const;
+  std::vector<uint16_t> writeCounts(Handle handle) const;  // the sizes of those writes
 
   ServiceResult openReadOnly(const char* name) override;
   ServiceResult create(const char* name) override;

@@ -61,11 +61,6 @@ class Termination : public ::testing::Test {
     writeInteger(StdOutput, round, 0);
     writeLineEnd(StdOutput);
   }
-  std::vector<uint16_t> writeCounts(Handle handle) const {
-    std::vector<uint16_t> counts;
-    for (const FakeRequest& r : fake.writesTo(handle)) counts.push_back(r.count);
-    return counts;
-  }
   FakeSystem fake;
 };
 
@@ -84,7 +79,7 @@ TEST_F(Termination, ABreakDuringTheLastTransferEndsWith255AndSendsNoByteTwice) {
   EXPECT_THROW(endProcess(0), Terminated);
   EXPECT_EQ(fake.terminations, std::vector<uint8_t>{255});
   // The interrupted transfer was abandoned; the second pass found the buffer empty.
-  EXPECT_EQ(writeCounts(StdOutputHandle), (std::vector<uint16_t>{18, 0}));
+  EXPECT_EQ(fake.writeCounts(StdOutputHandle), (std::vector<uint16_t>{18, 0}));
   EXPECT_EQ(fake.files[FakeSystem::Err].bytes, "");
   EXPECT_EQ(StdOutput.mode, Closed);
 }

@@ -26,11 +26,6 @@ class TextWriting : public ::testing::Test {
     openForWriting(file);
   }
 
-  std::vector<uint16_t> writeCounts(Handle handle) const {
-    std::vector<uint16_t> counts;
-    for (const FakeRequest& r : fake.writesTo(handle)) counts.push_back(r.count);
-    return counts;
-  }
 
   FakeSystem fake;
   TextFile file = {};
@@ -68,13 +63,13 @@ TEST_F(TextWriting, ADiskFileGetsWhole128ByteBlocksAndTheRestAtClose) {
   for (int i = 0; i < 127; ++i) writeChar(file, 'a', 0);
   EXPECT_TRUE(fake.writesTo(5).empty());
   writeChar(file, 'b', 0);  // the 128th byte sends the block
-  EXPECT_EQ(writeCounts(5), (std::vector<uint16_t>{128}));
+  EXPECT_EQ(fake.writeCounts(5), (std::vector<uint16_t>{128}));
   writeString(file, text("line one"), 0);
   writeLineEnd(file);          // not a device: the line waits
   writeInteger(file, 7, 300);  // a field wider than the buffer
-  EXPECT_EQ(writeCounts(5), (std::vector<uint16_t>{128, 128, 128}));
+  EXPECT_EQ(fake.writeCounts(5), (std::vector<uint16_t>{128, 128, 128}));
   close(file);
-  EXPECT_EQ(writeCounts(5), (std::vector<uint16_t>{128, 128, 128, 54}));
+  EXPECT_EQ(fake.writeCounts(5), (std::vector<uint16_t>{128, 128, 128, 54}));
   EXPECT_EQ(fake.files["out"].bytes.size(), 438u);
   EXPECT_EQ(fake.requests.back().op, "close");
 }
@@ -89,9 +84,9 @@ TEST_F(TextWriting, ADeviceGetsEveryLineAtItsEnd) {
   // A long line goes in a full block and then the rest at its end.
   writeString(file, text(std::string(130, 'n').c_str()), 0);
   writeLineEnd(file);
-  EXPECT_EQ(writeCounts(5), (std::vector<uint16_t>{9, 128, 4}));
+  EXPECT_EQ(fake.writeCounts(5), (std::vector<uint16_t>{9, 128, 4}));
   close(file);
-  EXPECT_EQ(writeCounts(5), (std::vector<uint16_t>{9, 128, 4, 0}));
+  EXPECT_EQ(fake.writeCounts(5), (std::vector<uint16_t>{9, 128, 4, 0}));
 }
 
 TEST_F(TextWriting, TwoFilesOnOneHandleKeepTheirLinesWholeAndInOrder) {
@@ -128,7 +123,7 @@ TEST_F(TextWriting, AFullDiskStores101AndStopsLaterWrites) {
   for (int i = 0; i < 300; ++i) writeChar(file, 'a' + i % 26, 0);
   // The second block found room for 72 bytes only; later writes did nothing.
   EXPECT_EQ(IoResult, IoWriteIncomplete);
-  EXPECT_EQ(writeCounts(5), (std::vector<uint16_t>{128, 128}));
+  EXPECT_EQ(fake.writeCounts(5), (std::vector<uint16_t>{128, 128}));
   close(file);
   EXPECT_EQ(fake.files["out"].bytes.size(), 200u);
   EXPECT_EQ(fake.requests.back().op, "close");

@@ -2,30 +2,30 @@
     .code16
     .text
 
+// Calls a C function that never returns, from an interrupt: the compiler's
+// code wants DS and ES on the program's segment and the direction flag clear.
+    .macro callC function
+    push %cs
+    pop %ds
+    push %cs
+    pop %es
+    cld
+    movzwl %sp, %esp
+    calll \function
+    .endm
+
 // INT 23h, the break key: DOS enters here in place of the INT 21h call during
 // which it noticed the key. The run is abandoned and the process ends; this
 // never returns.
     .globl breakEntry
 breakEntry:
-    push %cs
-    pop %ds
-    push %cs
-    pop %es
-    cld
-    movzwl %sp, %esp
-    calll dosOnBreak
+    callC dosOnBreak
 
 // INT 00h and INT 3Fh: nothing in the tool raises either; should one come,
 // the process still ends through its own end, with the handlers put back.
     .globl faultEntry
 faultEntry:
-    push %cs
-    pop %ds
-    push %cs
-    pop %es
-    cld
-    movzwl %sp, %esp
-    calll dosOnFault
+    callC dosOnFault
 
 // INT 24h, a device error inside an INT 21h call. On entry the stack holds
 // DOS's return point (IP, CS, flags), then the caller's AX, BX, CX, DX, SI,
