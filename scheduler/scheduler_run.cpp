@@ -3,6 +3,7 @@
 #include "scheduler/roster.h"
 #include "scheduler/scheduler_state.h"
 #include "textio/message_line.h"
+#include "textio/process_frame.h"
 #include "textio/standard_files.h"
 #include "textio/text_writing.h"
 
@@ -84,7 +85,7 @@ int16_t runScheduler(const CommandTail& tail) {
   if (readRoster() == RosterOutcome::TooManyNames) {
     close(s.PairingFile);
     reportTooManyNames();
-    return 1;
+    return ExitFailed;
   }
   if (rosterHoldsLineFeed()) warnLineFeeds();
   addByeSlot();

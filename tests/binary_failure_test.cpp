@@ -11,12 +11,6 @@
 
 namespace {
 
-std::string crlf(const std::vector<std::string>& lines) {
-  std::string bytes;
-  for (const std::string& line : lines) bytes += line + "\r\n";
-  return bytes;
-}
-
 // 32 names long enough that the schedule outgrows a pipe's buffer.
 std::string longNames() {
   std::vector<std::string> lines;

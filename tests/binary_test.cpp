@@ -14,12 +14,6 @@
 
 namespace {
 
-std::string crlf(const std::vector<std::string>& lines) {
-  std::string bytes;
-  for (const std::string& line : lines) bytes += line + "\r\n";
-  return bytes;
-}
-
 std::string progress(int rounds) {
   std::string bytes;
   for (int r = 1; r <= rounds; ++r) bytes += "Round " + std::to_string(r) + "\r\n";

@@ -26,7 +26,6 @@ class TextWriting : public ::testing::Test {
     openForWriting(file);
   }
 
-
   FakeSystem fake;
   TextFile file = {};
 };
@@ -54,7 +53,8 @@ TEST_F(TextWriting, WidthsAndDecimalForms) {
   writeChar(file, '|', 0);
   writeLineEnd(file);
   close(file);
-  EXPECT_EQ(fake.files["out"].bytes, "0|-5|   42|-2147483648|2147483647,9,10,99,100,-10  cabcd  ab   x|\r\n");
+  EXPECT_EQ(fake.files["out"].bytes,
+            "0|-5|   42|-2147483648|2147483647,9,10,99,100,-10  cabcd  ab   x|\r\n");
   EXPECT_EQ(IoResult, 0);
 }
 

@@ -28,6 +28,12 @@ TempFolder::~TempFolder() {
   if (system(command.c_str()) != 0) perror("rm");
 }
 
+std::string crlf(const std::vector<std::string>& lines) {
+  std::string bytes;
+  for (const std::string& line : lines) bytes += line + "\r\n";
+  return bytes;
+}
+
 void writeFile(const std::string& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
 }

@@ -42,6 +42,9 @@ class TempFolder {
   std::string root_;
 };
 
+// The lines, each ended with CR LF, as rosters and the tool's output are.
+std::string crlf(const std::vector<std::string>& lines);
+
 void writeFile(const std::string& path, const std::string& bytes);
 std::string readFile(const std::string& path);
 bool fileExists(const std::string& path);
