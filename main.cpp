@@ -9,6 +9,7 @@ PosixSystem posix;
 }
 
 int main(int argc, char** argv) {
+  posix.guardStandardHandles();
   useServices(posix);
   startProcess();
   int16_t code = runScheduler(CommandTail{argv + 1, argc > 0 ? argc - 1 : 0});

@@ -186,3 +186,41 @@ TEST_F(Break, DuringTheRoundsStandardOutputStillGetsItsLastLines) {
 }
 
 }  // namespace
+
+namespace {
+
+class ClosedStreams : public Failures {};
+
+TEST_F(ClosedStreams, ProgressLinesNeverLandInThePairingFile) {
+  ToolRun r;
+  r.args = {"roster.txt", "pairs.txt"};
+  r.closedStreams = {0, 1};
+  ToolResult result = runTool(folder, r);
+  // The first progress line fails as on the closed descriptor, and the writes
+  // stop there; no progress line is written into the pairing file.
+  EXPECT_EQ(readFile(folder.path("pairs.txt")), "");
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err, "roundrobin: cannot write standard output: Bad file descriptor\n");
+}
+
+TEST_F(ClosedStreams, MessagesNeverLandInThePairingFile) {
+  writeFile(folder.path("roster.txt"), "A\nB\n");  // draws the LF warning
+  ToolRun r;
+  r.args = {"roster.txt", "pairs.txt"};
+  r.closedStreams = {0, 2};
+  ToolResult result = runTool(folder, r);
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(readFile(folder.path("pairs.txt")), "");
+  EXPECT_EQ(result.out, "Round 1\r\n");
+}
+
+TEST_F(ClosedStreams, AClosedStandardInputIsAReadFailure) {
+  ToolRun r;
+  r.closedStreams = {0};
+  ToolResult result = runTool(folder, r);
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err, "roundrobin: cannot read standard input: Bad file descriptor\n");
+  EXPECT_EQ(result.out, "");
+}
+
+}  // namespace

@@ -147,6 +147,7 @@ ToolResult runTool(const TempFolder& folder, const ToolRun& run) {
     dup2(out.child, 1);
     dup2(err.child, 2);
     for (int fd = 3; fd < 256; ++fd) close(fd);
+    for (int fd : run.closedStreams) close(fd);
     if (chdir(folder.root().c_str()) != 0) _exit(126);
     execv(argv[0], argv.data());
     _exit(127);

@@ -16,6 +16,7 @@ struct ToolRun {
   long fileSizeLimit = -1;           // RLIMIT_FSIZE in bytes, with SIGXFSZ ignored
   int breakAfterMs = -1;             // sends SIGINT this long after the start, once the
                                      // tool waits in a system call
+  std::vector<int> closedStreams;    // standard descriptors the tool starts without
   bool holdStreams = false;          // keeps standard input open and standard output
                                      // unread until the process has ended
 };

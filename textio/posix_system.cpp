@@ -73,6 +73,15 @@ ServiceResult openWith(const char* name, int flags, SystemStep step) {
 
 }  // namespace
 
+void PosixSystem::guardStandardHandles() {
+  for (int descriptor = 0; descriptor <= StdErrorHandle; ++descriptor) {
+    if (fcntl(descriptor, F_GETFD) >= 0 || errno != EBADF) continue;
+    // The lowest free number is this one. Opened the other way round, it
+    // refuses reads or writes with EBADF, as the closed descriptor did.
+    ::open("/dev/null", (descriptor == StdInputHandle ? O_WRONLY : O_RDONLY) | O_NOCTTY);
+  }
+}
+
 ServiceResult PosixSystem::openReadOnly(const char* name) {
   return openWith(name, O_RDONLY, SystemStep::Open);
 }

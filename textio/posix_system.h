@@ -14,6 +14,11 @@ uint16_t posixFailureCode(int error, SystemStep step);
 
 class PosixSystem final : public SystemServices {
  public:
+  // Gives each closed standard descriptor (0 to 2) a stand-in on which every
+  // use still fails, so that a file the tool opens can never take its number:
+  // progress lines or messages would otherwise land in the pairing file.
+  void guardStandardHandles();
+
   ServiceResult openReadOnly(const char* name) override;
   ServiceResult create(const char* name) override;
   ServiceResult read(Handle handle, uint8_t* buffer, uint16_t count) override;
