@@ -2,11 +2,13 @@
 # Runs the DOS edition in DOSBox, with no window, and holds it to the Linux
 # build: every output file byte for byte, and every exit status.
 #
-# Usage: run_dos_cases.sh cases|vectors|hook RROBIN.COM roundrobin VECTORS.COM HOOKTEST.COM
+# Usage: run_dos_cases.sh cases|messages|vectors|hook RROBIN.COM roundrobin VECTORS.COM \
+#          HOOKTEST.COM ERRTO1.COM
 # Exits 77, which CTest reports as skipped, when DOSBox is not installed.
 set -euo pipefail
 mode=$1
 com=$(realpath "$2") linux=$(realpath "$3") vectors=$(realpath "$4") hooktest=$(realpath "$5")
+errto1=$(realpath "$6")
 
 if ! command -v dosbox >/dev/null; then
   echo "dosbox is not installed: the DOS edition was not run (apt-get install dosbox)"
@@ -21,6 +23,7 @@ mkdir -p "$dos" "$lin"
 cp "$com" "$dos/RROBIN.COM"
 cp "$vectors" "$dos/VECTORS.COM"
 cp "$hooktest" "$dos/HOOKTEST.COM"
+cp "$errto1" "$dos/ERRTO1.COM"
 batch=$dos/CASES.BAT
 : >"$batch"
 
@@ -156,6 +159,40 @@ cases)
   add_case 19 "R19.TXT $(printf 'N%.0s' $(seq 80))" $'A\r\nB\r\n'
   run_dosbox
   check_cases
+  ;;
+messages)
+  # What RROBIN says on handle 2, caught with its standard output through ERRTO1.
+  printf 'A\r\nB\r\n' >"$dos/R.TXT"
+  cp "$dos/R.TXT" "$dos/SAME.TXT"
+  names 33 >"$dos/BIG.TXT"
+  printf 'A\nB\n' >"$dos/LF.TXT"
+  long=$(printf 'N%.0s' $(seq 80))
+  statuses=()
+  add_message() {  # add_message 'WORDS' STATUS EXPECTED-BYTES
+    local n=${#statuses[@]}
+    statuses+=("S$2")
+    printf '%s' "$3" >"$work/expected$n"
+    line "ERRTO1.COM $1 > M$n.TXT"
+    capture_status "MS$n.TXT"
+  }
+  add_message "NOPE.TXT P.TXT" 1 $'roundrobin: cannot open \'NOPE.TXT\': file not found\r\n'
+  add_message "BIG.TXT P.TXT" 1 $'roundrobin: roster \'BIG.TXT\' has more than 32 names; a schedule takes at most 32\r\n'
+  add_message "SAME.TXT SAME.TXT" 1 $'roundrobin: cannot create \'SAME.TXT\': it is the file being read\r\n'
+  add_message "R.TXT $long" 1 "roundrobin: cannot create '${long:0:79}...': path not found"$'\r\n'
+  add_message "R.TXT NOSUCH\\P.TXT" 1 $'roundrobin: cannot create \'NOSUCH\\P.TXT\': path not found\r\n'
+  add_message "LF.TXT P.TXT" 0 $'roundrobin: warning: a name in roster \'LF.TXT\' holds an LF byte; roster lines end with CR LF\r\nRound 1\r\n'
+  add_message "R.TXT P.TXT" 0 $'Round 1\r\n'
+  run_dosbox
+  for n in "${!statuses[@]}"; do
+    status=$(tr -d '\r\n' <"$dos/MS$n.TXT" 2>/dev/null || echo missing)
+    if [ "$status" != "${statuses[$n]}" ]; then
+      verdict "message case $n: exit status $status, not ${statuses[$n]}"
+    elif ! cmp -s "$work/expected$n" "$dos/M$n.TXT"; then
+      verdict "message case $n: got [$(tr -d '\r' <"$dos/M$n.TXT")], not [$(tr -d '\r' <"$work/expected$n")]"
+    else
+      verdict OK
+    fi
+  done
   ;;
 vectors)
   # Each of the 19 vectors is as before after a clean run, a failed one and a refused one.
