@@ -28,11 +28,13 @@ batch=$dos/CASES.BAT
 : >"$batch"
 
 line() { printf '%s\r\n' "$*" >>"$batch"; }
+labels=0
 
 # Writes the errorlevel of the last command to file as S0, S1 or S255. A
 # redirection under a false IF still creates its file here, so GOTO decides.
 capture_status() {
-  local file=$1 label=L$RANDOM$RANDOM
+  labels=$((labels + 1))
+  local file=$1 label=L$labels  # short: a batch label may count only 8 characters
   line "IF ERRORLEVEL 255 GOTO ${label}F"
   line "IF ERRORLEVEL 2 GOTO ${label}X"
   line "IF ERRORLEVEL 1 GOTO ${label}1"
