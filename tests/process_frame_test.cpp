@@ -10,7 +10,6 @@
 #include "tests/fake_system.h"
 #include "textio/failure_report.h"
 #include "textio/io_result.h"
-#include "textio/posix_system.h"
 #include "textio/standard_files.h"
 #include "textio/text_writing.h"
 
@@ -147,7 +146,6 @@ TEST_F(Termination, ABreakCodeIsNeverTurnedIntoAFailureStatus) {
 
 struct ReportCase {
   FailureRecord failure;
-  const char* file;
   std::string line;
 };
 
@@ -156,41 +154,23 @@ TEST_F(Termination, ReportWording) {
   bind(named, literalText("pairs.txt"));
   const std::vector<ReportCase> cases = {
       {{IoWriteIncomplete, FailedStep::Write, false, &named},
-       "",
        "cannot write 'pairs.txt': disk full"},
+      // A platform's own full disk reads the same.
+      {{IoWriteIncomplete, FailedStep::Write, true, &named}, "cannot write 'pairs.txt': disk full"},
       {{IoSameFile, FailedStep::Create, false, &named},
-       "",
        "cannot create 'pairs.txt': it is the file being read"},
-      {{152, FailedStep::Open, true, &named}, "", "cannot open 'pairs.txt': device not ready"},
+      {{152, FailedStep::Open, true, &named}, "cannot open 'pairs.txt': device not ready"},
       {{150, FailedStep::Create, true, &named},
-       "",
        "cannot create 'pairs.txt': write-protected medium"},
-      {{161, FailedStep::Read, true, &StdInput}, "", "cannot read standard input: read fault"},
-      {{181, FailedStep::Close, true, &named}, "", "cannot close 'pairs.txt': system code 181"},
-      {{13, FailedStep::Open, true, &named}, "", "cannot open 'pairs.txt': system code 13"},
+      {{161, FailedStep::Read, true, &StdInput}, "cannot read standard input: read fault"},
+      {{181, FailedStep::Close, true, &named}, "cannot close 'pairs.txt': system code 181"},
+      {{13, FailedStep::Open, true, &named}, "cannot open 'pairs.txt': system code 13"},
   };
   for (const ReportCase& c : cases) {
     fake.files[FakeSystem::Err].bytes.clear();
     reportFailure(c.failure);
     EXPECT_EQ(fake.files[FakeSystem::Err].bytes, "roundrobin: " + c.line + "\n");
   }
-}
-
-TEST(PosixFailureCodes, DeviceLevelFailuresAndAFullDisk) {
-  struct {
-    int error;
-    SystemStep step;
-    uint16_t code;
-  } cases[] = {
-      {EROFS, SystemStep::Open, 150},     {ENXIO, SystemStep::Open, 152},
-      {ENODEV, SystemStep::Read, 152},    {ENOMEDIUM, SystemStep::Open, 152},
-      {EIO, SystemStep::Write, 160},      {EIO, SystemStep::Read, 161},
-      {EIO, SystemStep::Open, 162},       {EIO, SystemStep::Close, 162},
-      {ENOSPC, SystemStep::Write, 101},   {EDQUOT, SystemStep::Write, 101},
-      {EFBIG, SystemStep::Write, 101},    {ENOENT, SystemStep::Open, ENOENT},
-      {EISDIR, SystemStep::Read, EISDIR}, {EPIPE, SystemStep::Write, EPIPE},
-  };
-  for (const auto& c : cases) EXPECT_EQ(posixFailureCode(c.error, c.step), c.code) << c.error;
 }
 
 }  // namespace

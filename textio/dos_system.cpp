@@ -22,16 +22,6 @@ bool intDos(Registers& r) {
   return failed;
 }
 
-uint16_t offsetOf(const void* p) {
-  return static_cast<uint16_t>(reinterpret_cast<uintptr_t>(p));
-}
-
-uint16_t codeSegment() {
-  uint16_t segment;
-  asm("mov %%cs, %0" : "=r"(segment));
-  return segment;
-}
-
 ServiceResult handleOrCode(Registers& r) {
   if (intDos(r)) return ServiceResult{0, r.ax};
   return ServiceResult{r.ax, 0};
@@ -120,8 +110,6 @@ const char* DosSystem::describe(uint16_t code) {
       return "invalid access code";
     case 15:
       return "invalid drive";
-    case 101:
-      return "disk full";
   }
   return "DOS error";
 }
@@ -130,12 +118,10 @@ void DosSystem::installHooks(void (*breakHook)()) {
   installedBreakHook = breakHook;
   for (uint8_t i = 0; i < InterruptCount; ++i)
     savedHandlers[i] = getInterruptVector(interruptList[i]);
-  uint16_t segment = codeSegment();
-  setInterruptVector(0x00, FarAddress{offsetOf(reinterpret_cast<void*>(faultEntry)), segment});
-  setInterruptVector(0x23, FarAddress{offsetOf(reinterpret_cast<void*>(breakEntry)), segment});
-  setInterruptVector(0x24,
-                     FarAddress{offsetOf(reinterpret_cast<void*>(criticalErrorEntry)), segment});
-  setInterruptVector(0x3F, FarAddress{offsetOf(reinterpret_cast<void*>(faultEntry)), segment});
+  setInterruptVector(0x00, handlerAt(faultEntry));
+  setInterruptVector(0x23, handlerAt(breakEntry));
+  setInterruptVector(0x24, handlerAt(criticalErrorEntry));
+  setInterruptVector(0x3F, handlerAt(faultEntry));
 }
 
 void DosSystem::restoreHooks() {
@@ -149,8 +135,8 @@ void DosSystem::terminate(uint8_t status) {
 }
 
 extern "C" [[noreturn]] void dosOnBreak() {
-  if (installedBreakHook != nullptr) installedBreakHook();
-  endProcess(ExitBreak);
+  installedBreakHook();  // installed before INT 23h points here; it ends the process
+  __builtin_unreachable();
 }
 
 extern "C" [[noreturn]] void dosOnFault() {

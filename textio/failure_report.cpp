@@ -43,9 +43,10 @@ const char* textRuleMeaning(uint16_t code) {
 }
 
 void appendReason(MessageLine& line, const FailureRecord& failure) {
-  const char* meaning =
-      failure.fromSystem ? deviceErrorMeaning(failure.code) : textRuleMeaning(failure.code);
-  if (meaning == nullptr && failure.fromSystem) meaning = services().describe(failure.code);
+  // A platform stores 101 for its own full-disk failures too: the words are the same.
+  bool textRule = !failure.fromSystem || failure.code == IoWriteIncomplete;
+  const char* meaning = textRule ? textRuleMeaning(failure.code) : deviceErrorMeaning(failure.code);
+  if (meaning == nullptr && !textRule) meaning = services().describe(failure.code);
   if (meaning != nullptr) {
     appendText(line, meaning);
     return;

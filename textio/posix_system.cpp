@@ -18,7 +18,6 @@ volatile sig_atomic_t breakPending = 0;
 void (*breakHook)() = nullptr;
 struct sigaction savedInterrupt;
 struct sigaction savedBrokenPipe;
-bool handlingSet = false;
 
 extern "C" void noteBreak(int) {
   breakPending = 1;
@@ -65,9 +64,9 @@ uint16_t posixFailureCode(int error, SystemStep step) {
 
 namespace {
 
-ServiceResult openWith(const char* name, int flags, SystemStep step) {
+ServiceResult openWith(const char* name, int flags) {
   int descriptor = systemCall([=] { return ::open(name, flags | O_NOCTTY | O_CLOEXEC, 0666); });
-  if (descriptor < 0) return ServiceResult{0, posixFailureCode(errno, step)};
+  if (descriptor < 0) return ServiceResult{0, posixFailureCode(errno, SystemStep::Open)};
   return ServiceResult{static_cast<uint16_t>(descriptor), 0};
 }
 
@@ -83,11 +82,11 @@ void PosixSystem::guardStandardHandles() {
 }
 
 ServiceResult PosixSystem::openReadOnly(const char* name) {
-  return openWith(name, O_RDONLY, SystemStep::Open);
+  return openWith(name, O_RDONLY);
 }
 
 ServiceResult PosixSystem::create(const char* name) {
-  return openWith(name, O_WRONLY | O_CREAT | O_TRUNC, SystemStep::Open);
+  return openWith(name, O_WRONLY | O_CREAT | O_TRUNC);
 }
 
 ServiceResult PosixSystem::read(Handle handle, uint8_t* buffer, uint16_t count) {
@@ -138,7 +137,6 @@ uint16_t PosixSystem::nameTooLongCode() {
 }
 
 const char* PosixSystem::describe(uint16_t code) {
-  if (code == IoWriteIncomplete) return "disk full";
   return strerror(code);
 }
 
@@ -153,11 +151,9 @@ void PosixSystem::installHooks(void (*hook)()) {
   // A closed pipe is then an ordinary write failure, not a silent death.
   action.sa_handler = SIG_IGN;
   sigaction(SIGPIPE, &action, &savedBrokenPipe);
-  handlingSet = true;
 }
 
 void PosixSystem::restoreHooks() {
-  if (!handlingSet) return;
   actOnBreak();
   sigaction(SIGPIPE, &savedBrokenPipe, nullptr);
   sigaction(SIGINT, &savedInterrupt, nullptr);

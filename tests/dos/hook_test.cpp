@@ -22,16 +22,6 @@ uint16_t observed[10];
 
 namespace {
 
-uint16_t dataSegment() {
-  uint16_t segment;
-  asm("mov %%ds, %0" : "=r"(segment));
-  return segment;
-}
-
-uint16_t offsetOf(void (*f)()) {
-  return static_cast<uint16_t>(reinterpret_cast<uintptr_t>(f));
-}
-
 bool check(uint16_t errorNumber) {
   standInErrorNumber = errorNumber;
   probeStandIn();
@@ -42,7 +32,7 @@ bool check(uint16_t errorNumber) {
                                 0x4444,
                                 0x5555,
                                 0x6666,
-                                dataSegment(),
+                                programSegment(),
                                 0x1234};
   bool holds = (observed[9] & 1) != 0;
   for (int i = 0; i < 9; ++i) holds = holds && observed[i] == expected[i];
@@ -62,9 +52,8 @@ bool check(uint16_t errorNumber) {
 extern "C" [[noreturn]] void dosMain() {
   FarAddress old24 = getInterruptVector(0x24);
   FarAddress old60 = getInterruptVector(0x60);
-  uint16_t segment = dataSegment();
-  setInterruptVector(0x24, FarAddress{offsetOf(criticalErrorEntry), segment});
-  setInterruptVector(0x60, FarAddress{offsetOf(standIn), segment});
+  setInterruptVector(0x24, handlerAt(criticalErrorEntry));
+  setInterruptVector(0x60, handlerAt(standIn));
   bool all = true;
   static const uint16_t numbers[] = {0x00, 0x02, 0x0A, 0x0B, 0x0C, 0x1F, 0x2A, 0xFF};
   for (uint16_t number : numbers) all = check(number) && all;

@@ -9,10 +9,6 @@ namespace {
 FarAddress saved[InterruptCount];
 const char* const dataFile = "VECTORS.DAT";
 
-uint16_t offsetOf(const void* p) {
-  return static_cast<uint16_t>(reinterpret_cast<uintptr_t>(p));
-}
-
 // One whole-file transfer: AH 3Ch (create) or 3Dh (open), then 40h or 3Fh, then 3Eh.
 bool transfer(uint16_t openFunction, uint16_t moveFunction) {
   uint16_t handle = openFunction;
