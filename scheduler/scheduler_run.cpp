@@ -27,13 +27,19 @@ void writeProgressLine() {
 void writePairingLine() {
   SchedulerState& s = Scheduler;
   TextFile& out = s.PairingFile;
-  writeString(out, textOf(s.Roster[s.firstSlot]), 0);
+  // Taken up front: every byte placed in the buffer could otherwise have
+  // changed them, as far as the compiler knows, and they would be read again.
+  const ByteText first = textOf(s.Roster[s.firstSlot]);
+  const ByteText second = textOf(s.Roster[s.secondSlot]);
+  const ByteText tag = textOf(s.tag);
+  const int32_t round = s.roundNumber;
+  writeString(out, first, 0);
   writeChar(out, ' ', 0);
-  writeString(out, textOf(s.Roster[s.secondSlot]), 0);
+  writeString(out, second, 0);
   writeChar(out, ' ', 0);
-  writeString(out, textOf(s.tag), 0);
+  writeString(out, tag, 0);
   writeChar(out, '_', 0);
-  writeInteger(out, s.roundNumber, 0);
+  writeInteger(out, round, 0);
   writeLineEnd(out);
 }
 
@@ -41,7 +47,8 @@ void playRound() {
   SchedulerState& s = Scheduler;
   writeProgressLine();
   for (bool& flag : s.taken) flag = false;
-  for (s.pairingIndex = 1; s.pairingIndex <= s.slotCount / 2; ++s.pairingIndex) {
+  const int16_t pairings = static_cast<int16_t>(s.slotCount / 2);
+  for (s.pairingIndex = 1; s.pairingIndex <= pairings; ++s.pairingIndex) {
     SlotPair pair = pickPair(s.taken, s.slotCount, s.roundNumber, s.pairingIndex);
     s.firstSlot = pair.firstSlot;
     s.secondSlot = pair.secondSlot;

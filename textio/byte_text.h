@@ -27,9 +27,19 @@ inline ByteText literalText(const char (&text)[N]) {
   return ByteText{reinterpret_cast<const uint8_t*>(text), N - 1};
 }
 
-// An empty text may have no bytes at all behind it.
+// An empty text may have no bytes at all behind it. A run of 8 to 16 bytes,
+// the common name, goes as two words that overlap in the middle.
 inline void copyBytes(uint8_t* to, const uint8_t* from, uint32_t count) {
-  if (count != 0) __builtin_memcpy(to, from, count);
+  if (count - 8 <= 8) {
+    uint64_t head;
+    uint64_t tail;
+    __builtin_memcpy(&head, from, sizeof head);
+    __builtin_memcpy(&tail, from + count - sizeof tail, sizeof tail);
+    __builtin_memcpy(to, &head, sizeof head);
+    __builtin_memcpy(to + count - sizeof tail, &tail, sizeof tail);
+  } else if (count != 0) {
+    __builtin_memcpy(to, from, count);
+  }
 }
 
 // Stores source into s, keeping at most its first 255 bytes.

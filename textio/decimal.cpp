@@ -10,19 +10,12 @@ uint32_t magnitudeOf(int32_t value) {
 }  // namespace
 
 uint16_t decimalLength(int32_t value) {
-  if (value >= 0 && value < 10) return 1;  // the round numbers: one digit or two
-  if (value >= 10 && value < 100) return 2;
   uint16_t length = value < 0 ? 2 : 1;
   for (uint32_t rest = magnitudeOf(value); rest >= 10; rest /= 10) ++length;
   return length;
 }
 
 void putDecimal(int32_t value, uint8_t* to, uint16_t length) {
-  if (value >= 0 && value < 100) {  // the round numbers, without a division
-    if (length == 2) *to++ = static_cast<uint8_t>('0' + value / 10);
-    *to = static_cast<uint8_t>('0' + value % 10);
-    return;
-  }
   uint32_t magnitude = magnitudeOf(value);
   uint8_t* at = to + length;
   do {

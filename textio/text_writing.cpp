@@ -18,15 +18,17 @@ bool mayWrite(TextFile& file) {
 // Places bytes across the buffer's end, passing the buffer on whenever it is
 // full, even after a failed transfer.
 [[gnu::noinline]] void placeAcrossBufferEnd(TextFile& file, const uint8_t* bytes, uint32_t count) {
-  while (count > 0) {
-    uint32_t run = TextBufferSize - file.bufferPos;
-    if (count < run) run = count;
-    copyBytes(file.buffer + file.bufferPos, bytes, run);
-    file.bufferPos = static_cast<uint16_t>(file.bufferPos + run);
-    bytes += run;
-    count -= run;
-    if (file.bufferPos == TextBufferSize) flushBuffer(file);
+  uint32_t room = TextBufferSize - file.bufferPos;
+  while (count >= room) {
+    copyBytes(file.buffer + file.bufferPos, bytes, room);
+    bytes += room;
+    count -= room;
+    file.bufferPos = TextBufferSize;
+    flushBuffer(file);
+    room = TextBufferSize;
   }
+  copyBytes(file.buffer + file.bufferPos, bytes, count);
+  file.bufferPos = static_cast<uint16_t>(file.bufferPos + count);
 }
 
 // The common case, bytes that fit, is one copy and nothing more.
@@ -66,25 +68,39 @@ void writeString(TextFile& file, ByteText text, int16_t width) {
   if (text.length > 0 && mayWrite(file)) placeBytes(file, text.bytes, text.length);
 }
 
-void writeChar(TextFile& file, uint8_t c, int16_t width) {
-  padTo(file, width, 1);
-  if (!mayWrite(file)) return;
+namespace {
+
+// One byte at bufferPos, passed on at once when it fills the buffer.
+inline void placeByte(TextFile& file, uint8_t c) {
   file.buffer[file.bufferPos++] = c;  // below 128 between operations
   if (file.bufferPos == TextBufferSize) flushBuffer(file);
 }
 
-void writeInteger(TextFile& file, int32_t value, int16_t width) {
+[[gnu::noinline]] void writeIntegerInFull(TextFile& file, int32_t value, int16_t width) {
   uint16_t length = decimalLength(value);
   padTo(file, width, length);
   if (!mayWrite(file)) return;
-  if (length < TextBufferSize - file.bufferPos) {  // straight into the buffer
-    putDecimal(value, file.buffer + file.bufferPos, length);
-    file.bufferPos = static_cast<uint16_t>(file.bufferPos + length);
-    return;
-  }
   uint8_t form[MaxDecimalLength];
   putDecimal(value, form, length);
-  placeAcrossBufferEnd(file, form, length);
+  placeBytes(file, form, length);
+}
+
+}  // namespace
+
+void writeChar(TextFile& file, uint8_t c, int16_t width) {
+  padTo(file, width, 1);
+  if (mayWrite(file)) placeByte(file, c);
+}
+
+void writeInteger(TextFile& file, int32_t value, int16_t width) {
+  // The round numbers, one digit or two with no padding, go byte by byte.
+  if (width > 0 || value < 0 || value >= 100) {
+    writeIntegerInFull(file, value, width);
+    return;
+  }
+  if (!mayWrite(file)) return;
+  if (value >= 10) placeByte(file, static_cast<uint8_t>('0' + value / 10));
+  placeByte(file, static_cast<uint8_t>('0' + value % 10));
 }
 
 void writeLineEnd(TextFile& file) {
