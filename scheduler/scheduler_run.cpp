@@ -27,19 +27,17 @@ void writeProgressLine() {
 void writePairingLine() {
   SchedulerState& s = Scheduler;
   TextFile& out = s.PairingFile;
-  // Taken up front: every byte placed in the buffer could otherwise have
-  // changed them, as far as the compiler knows, and they would be read again.
+  // The names are taken up front: every byte placed in the buffer could
+  // otherwise have changed the slots, as far as the compiler knows.
   const ByteText first = textOf(s.Roster[s.firstSlot]);
   const ByteText second = textOf(s.Roster[s.secondSlot]);
-  const ByteText tag = textOf(s.tag);
-  const int32_t round = s.roundNumber;
   writeString(out, first, 0);
   writeChar(out, ' ', 0);
   writeString(out, second, 0);
   writeChar(out, ' ', 0);
-  writeString(out, tag, 0);
+  writeString(out, textOf(s.tag), 0);
   writeChar(out, '_', 0);
-  writeInteger(out, round, 0);
+  writeInteger(out, s.roundNumber, 0);
   writeLineEnd(out);
 }
 

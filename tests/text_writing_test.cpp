@@ -58,6 +58,31 @@ TEST_F(TextWriting, WidthsAndDecimalForms) {
   EXPECT_EQ(IoResult, 0);
 }
 
+// Texts of the lengths where the copy changes its form, and round numbers,
+// behind leads of 0 to 127 bytes, so that they start all over the buffer and
+// many are split at its end.
+TEST_F(TextWriting, TextsOfEveryFormArriveWholeWhereverTheyStart) {
+  openFile("out");
+  std::string source(300, 0);
+  for (size_t i = 0; i < source.size(); ++i) source[i] = static_cast<char>('A' + i % 53);
+  std::string expected;
+  for (uint32_t offset = 0; offset < TextBufferSize; ++offset) {
+    for (uint32_t length : {0u, 1u, 2u, 3u, 4u, 5u, 7u, 8u, 9u, 15u, 16u, 17u, 127u, 128u, 255u}) {
+      std::string lead(offset, '.');
+      writeString(file, text(lead.c_str()), 0);
+      writeString(
+          file, ByteText{reinterpret_cast<const uint8_t*>(source.data()) + length % 7, length}, 0);
+      writeInteger(file, static_cast<int32_t>(offset % 100), 0);
+      writeLineEnd(file);
+      expected += lead + source.substr(length % 7, length) + std::to_string(offset % 100) + "\r\n";
+    }
+  }
+  close(file);
+  EXPECT_EQ(fake.files["out"].bytes, expected);
+  for (uint16_t count : fake.writeCounts(5)) ASSERT_LE(count, TextBufferSize);
+  EXPECT_EQ(IoResult, 0);
+}
+
 TEST_F(TextWriting, ADiskFileGetsWhole128ByteBlocksAndTheRestAtClose) {
   openFile("out");
   for (int i = 0; i < 127; ++i) writeChar(file, 'a', 0);

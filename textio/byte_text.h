@@ -27,16 +27,27 @@ inline ByteText literalText(const char (&text)[N]) {
   return ByteText{reinterpret_cast<const uint8_t*>(text), N - 1};
 }
 
-// An empty text may have no bytes at all behind it. A run of 8 to 16 bytes,
-// the common name, goes as two words that overlap in the middle.
+namespace detail {
+// Two copies of Word's size that overlap in the middle: any run from one to
+// two words long, without a loop.
+template <typename Word>
+inline void copyTwoWords(uint8_t* to, const uint8_t* from, uint32_t count) {
+  Word head;
+  Word tail;
+  __builtin_memcpy(&head, from, sizeof head);
+  __builtin_memcpy(&tail, from + count - sizeof tail, sizeof tail);
+  __builtin_memcpy(to, &head, sizeof head);
+  __builtin_memcpy(to + count - sizeof tail, &tail, sizeof tail);
+}
+}  // namespace detail
+
+// Short runs, the names and the tag of a schedule, are copied in two words.
+// An empty text may have no bytes at all behind it.
 inline void copyBytes(uint8_t* to, const uint8_t* from, uint32_t count) {
   if (count - 8 <= 8) {
-    uint64_t head;
-    uint64_t tail;
-    __builtin_memcpy(&head, from, sizeof head);
-    __builtin_memcpy(&tail, from + count - sizeof tail, sizeof tail);
-    __builtin_memcpy(to, &head, sizeof head);
-    __builtin_memcpy(to + count - sizeof tail, &tail, sizeof tail);
+    detail::copyTwoWords<uint64_t>(to, from, count);
+  } else if (count - 4 <= 3) {
+    detail::copyTwoWords<uint32_t>(to, from, count);
   } else if (count != 0) {
     __builtin_memcpy(to, from, count);
   }
