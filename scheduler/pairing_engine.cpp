@@ -4,9 +4,8 @@ SlotPair pickPair(TakenFlags& taken, int16_t slotCount, int16_t roundNumber, int
   // Plain ints hold every 16-bit value here, negative ones included.
   const int n = slotCount;
   int firstSlot = pairingIndex;
-  // Within the calling order this ends below n; the bound only keeps calls
-  // outside it inside the flags.
-  while (firstSlot < n - 1 && taken[firstSlot]) ++firstSlot;
+  // No bound: within the calling order this ends below n.
+  while (taken[firstSlot]) ++firstSlot;
   taken[firstSlot] = true;
 
   // Signed: the formula can give zero or less.

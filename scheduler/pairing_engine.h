@@ -15,5 +15,8 @@ struct SlotPair {
 
 // The greedy rule: the lowest free slot, against a slot found from the round
 // and the slot count and moved down to the nearest free one. Marks both taken.
-// Called for pairingIndex 1 to slotCount / 2 in turn, after the flags are cleared.
+// Defined only for the scheduler's calling order: an even slotCount from 2 to
+// MaxSlots, roundNumber 1 to slotCount - 1, and pairingIndex 1 to
+// slotCount / 2 in turn after the flags are cleared. Outside it the upward
+// search has no bound.
 SlotPair pickPair(TakenFlags& taken, int16_t slotCount, int16_t roundNumber, int16_t pairingIndex);
