@@ -41,6 +41,12 @@ inline void placeBytes(TextFile& file, const uint8_t* bytes, uint32_t count) {
   file.bufferPos = static_cast<uint16_t>(file.bufferPos + count);
 }
 
+// One byte at bufferPos, passed on at once when it fills the buffer.
+inline void placeByte(TextFile& file, uint8_t c) {
+  file.buffer[file.bufferPos++] = c;  // below 128 between operations
+  if (file.bufferPos == TextBufferSize) flushBuffer(file);
+}
+
 void placeSpaces(TextFile& file, uint32_t count) {
   static const uint8_t spaces[16] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
                                      ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
@@ -61,21 +67,7 @@ inline void padTo(TextFile& file, int16_t width, uint32_t length) {
   if (width > 0) padSlowly(file, width, length);  // the tool itself pads nothing
 }
 
-}  // namespace
-
-void writeString(TextFile& file, ByteText text, int16_t width) {
-  padTo(file, width, text.length);
-  if (text.length > 0 && mayWrite(file)) placeBytes(file, text.bytes, text.length);
-}
-
-namespace {
-
-// One byte at bufferPos, passed on at once when it fills the buffer.
-inline void placeByte(TextFile& file, uint8_t c) {
-  file.buffer[file.bufferPos++] = c;  // below 128 between operations
-  if (file.bufferPos == TextBufferSize) flushBuffer(file);
-}
-
+// Any value and width: the decimal form is built aside, then placed.
 [[gnu::noinline]] void writeIntegerInFull(TextFile& file, int32_t value, int16_t width) {
   uint16_t length = decimalLength(value);
   padTo(file, width, length);
@@ -86,6 +78,11 @@ inline void placeByte(TextFile& file, uint8_t c) {
 }
 
 }  // namespace
+
+void writeString(TextFile& file, ByteText text, int16_t width) {
+  padTo(file, width, text.length);
+  if (text.length > 0 && mayWrite(file)) placeBytes(file, text.bytes, text.length);
+}
 
 void writeChar(TextFile& file, uint8_t c, int16_t width) {
   padTo(file, width, 1);
