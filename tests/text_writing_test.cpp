@@ -79,7 +79,10 @@ TEST_F(TextWriting, TextsOfEveryFormArriveWholeWhereverTheyStart) {
   }
   close(file);
   EXPECT_EQ(fake.files["out"].bytes, expected);
-  for (uint16_t count : fake.writeCounts(5)) ASSERT_LE(count, TextBufferSize);
+  std::vector<uint16_t> counts = fake.writeCounts(5);
+  ASSERT_FALSE(counts.empty());
+  counts.pop_back();  // the rest, at close
+  for (uint16_t count : counts) ASSERT_EQ(count, TextBufferSize);
   EXPECT_EQ(IoResult, 0);
 }
 
