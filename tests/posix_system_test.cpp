@@ -1,6 +1,6 @@
 // The POSIX system services: what the signal dispositions are while a run
 // goes on and after it, and the codes that failing calls store.
-#include "textio/posix_system.h"
+#include "posix/posix_system.h"
 
 #include <errno.h>
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 // AX = 150 + (device error number & 1Fh), every other register unchanged.
 // Exit status 0 when every case holds.
 #include "tests/dos/dos_test_io.h"
-#include "textio/dos_system.h"
+#include "dos/dos_system.h"
 
 extern "C" {
 void standIn();

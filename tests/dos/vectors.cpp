@@ -2,7 +2,7 @@
 // VECTORS C compares them with the saved ones: exit status 0 when all are
 // the same, 1 when one differs (it is named), 2 when nothing was saved.
 #include "tests/dos/dos_test_io.h"
-#include "textio/dos_vectors.h"
+#include "dos/dos_vectors.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "textio/posix_system.h"
+#include "posix/posix_system.h"
 
 #include <errno.h>
 #include <fcntl.h>

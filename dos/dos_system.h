@@ -2,7 +2,7 @@
 // hooks. For a real-mode .COM program: code and data share one segment.
 #pragma once
 
-#include "textio/dos_vectors.h"
+#include "dos/dos_vectors.h"
 #include "textio/system_services.h"
 
 class DosSystem final : public SystemServices {

@@ -1,4 +1,4 @@
-#include "textio/dos_system.h"
+#include "dos/dos_system.h"
 
 #include "textio/process_frame.h"
 
