@@ -23,7 +23,12 @@ std::string names(int count) {
 
 class SchedulerRun : public ::testing::Test {
  protected:
-  void SetUp() override {
+  void SetUp() override { startAfresh(); }
+
+  // A new fake, with standard output a terminal: nothing carries over from
+  // the case before.
+  void startAfresh() {
+    fake = FakeSystem{};
     startFromNothing(fake);
     fake.files[FakeSystem::Out].device = true;
   }
@@ -87,7 +92,7 @@ TEST_F(SchedulerRun, MoreThan32NamesAreRefusedBeforeAnythingIsWritten) {
 TEST_F(SchedulerRun, ThirtyTwoNamesThenTheEndOrAControlZAreFine) {
   for (const std::string& ending : {std::string(), std::string("\x1A"
                                                                "P33\r\n")}) {
-    SetUp();
+    startAfresh();
     fake.files["r"] = FakeFile{names(32) + ending};
     EXPECT_EQ(run({"r", "p"}), 0);
     EXPECT_EQ(Scheduler.slotCount, 32);

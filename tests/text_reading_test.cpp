@@ -13,7 +13,15 @@ namespace {
 
 class TextReading : public ::testing::Test {
  protected:
-  void SetUp() override { startFromNothing(fake); }
+  void SetUp() override { startAfresh(); }
+
+  // A new fake and a new file: no request, counter or byte carries over from
+  // the case before.
+  void startAfresh() {
+    fake = FakeSystem{};
+    file = TextFile{};
+    startFromNothing(fake);
+  }
 
   void openFile(const std::string& bytes, uint16_t chunk = UINT16_MAX) {
     fake.files["roster"] = FakeFile{bytes, false, SIZE_MAX, chunk};
@@ -78,8 +86,7 @@ TEST_F(TextReading, LineRulesHoldByteForByte) {
        {repeat('z', 200) + "\n" + repeat('z', 54)}},
   };
   for (const LineCase& c : cases) {
-    SetUp();
-    file = TextFile{};
+    startAfresh();
     openFile(c.bytes);
     EXPECT_EQ(readLines(), c.lines) << c.label;
     EXPECT_EQ(IoResult, 0) << c.label;
@@ -92,8 +99,7 @@ TEST_F(TextReading, LinesSurviveAnyFillSize) {
                             "\r\n\x1A"
                             "rest";
   for (uint16_t chunk : {1, 2, 3, 7, 127, 128}) {
-    SetUp();
-    file = TextFile{};
+    startAfresh();
     openFile(bytes, chunk);
     EXPECT_EQ(readLines(), (std::vector<std::string>{"Ann", "", "Bo b", repeat('q', 255)}))
         << "chunk " << chunk;
