@@ -3,10 +3,7 @@
 #include <algorithm>
 
 #include "scheduler/scheduler_state.h"
-#include "textio/io_result.h"
 #include "textio/process_frame.h"
-#include "textio/standard_files.h"
-#include "textio/text_file.h"
 
 FakeSystem::FakeSystem() {
   files[In] = FakeFile{};
@@ -124,11 +121,6 @@ void FakeSystem::terminate(uint8_t status) {
 
 void startFromNothing(FakeSystem& fake) {
   useServices(fake);
-  IoResult = 0;
-  FirstFailure = FailureRecord{};
-  ExitCode = 0;
-  StdInput = TextFile{};
-  StdOutput = TextFile{};
-  Scheduler = SchedulerState{};
-  clearOpenFiles();
+  clearProcessState();
+  Scheduler = SchedulerState{};  // the scheduler's own state, all in one
 }

@@ -8,8 +8,6 @@
 
 int16_t ExitCode = 0;
 
-namespace {
-
 void clearProcessState() {
   ExitCode = 0;
   IoResult = 0;
@@ -18,8 +16,6 @@ void clearProcessState() {
   StdOutput = TextFile{};
   clearOpenFiles();
 }
-
-}  // namespace
 
 void startProcess() {
   clearProcessState();

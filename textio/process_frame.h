@@ -10,6 +10,10 @@ extern int16_t ExitCode;
 constexpr int16_t ExitFailed = 1;
 constexpr int16_t ExitBreak = 255;
 
+// Every process-wide variable of the text layer back to zero, as a new
+// process has it; the one list, for the start and for tests that run many
+// processes in one.
+void clearProcessState();
 // Starts from nothing, installs the break hook and opens the standard files.
 void startProcess();
 // Closes the standard files, reports the run's first failure, puts the break
