@@ -205,13 +205,26 @@ TEST_F(ClosedStreams, ProgressLinesNeverLandInThePairingFile) {
 
 TEST_F(ClosedStreams, MessagesNeverLandInThePairingFile) {
   writeFile(folder.path("roster.txt"), "A\nB\n");  // draws the LF warning
-  ToolRun r;
-  r.args = {"roster.txt", "pairs.txt"};
-  r.closedStreams = {0, 2};
-  ToolResult result = runTool(folder, r);
-  EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(readFile(folder.path("pairs.txt")), "");
-  EXPECT_EQ(result.out, "Round 1\r\n");
+  struct {
+    const char* roster;
+    std::vector<int> closed;
+    int status;
+    std::string out;
+  } cases[] = {
+      {"roster.txt", {0, 2}, 0, "Round 1\r\n"},  // the roster opens on the lowest descriptor
+      {"nope.txt", {2}, 1, ""},                  // nothing opens before the pairing file
+  };
+  for (const auto& c : cases) {
+    unlink(folder.path("pairs.txt").c_str());
+    ToolRun r;
+    r.args = {c.roster, "pairs.txt"};
+    r.closedStreams = c.closed;
+    ToolResult result = runTool(folder, r);
+    EXPECT_EQ(result.status, c.status) << c.roster;
+    EXPECT_TRUE(fileExists(folder.path("pairs.txt"))) << c.roster;
+    EXPECT_EQ(readFile(folder.path("pairs.txt")), "") << c.roster;
+    EXPECT_EQ(result.out, c.out) << c.roster;
+  }
 }
 
 TEST_F(ClosedStreams, AClosedStandardInputIsAReadFailure) {
