@@ -250,6 +250,15 @@ TEST_F(Binary, TheRosterIsNeverTruncatedAsItsOwnPairingFile) {
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "roundrobin: cannot create '" + spelling + "': it is the file being read\n");
   }
+  // Standard input is not a file being read: `roundrobin roster.txt p.txt < p.txt` creates p.txt.
+  writeFile(folder.path("p.txt"), "old\r\n");
+  ToolRun run;
+  run.args = {"roster.txt", "p.txt"};
+  run.inputPath = folder.path("p.txt");
+  ToolResult r = runTool(folder, run);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(readFile(folder.path("p.txt")), crlf({"A B xxxx_1"}));
 }
 
 TEST_F(Binary, ADeviceAsThePairingFile) {

@@ -118,9 +118,9 @@ void waitUntilBlocked(pid_t child) {
 
 ToolResult runTool(const TempFolder& folder, const ToolRun& run) {
   signal(SIGPIPE, SIG_IGN);  // a child gone early must not end the test with it
-  std::string inputPath = folder.path(".stdin");
+  std::string inputPath = run.inputPath.empty() ? folder.path(".stdin") : run.inputPath;
   std::string outputPath = run.outputPath.empty() ? folder.path(".stdout") : run.outputPath;
-  if (run.inputKind == Stream::File) writeFile(inputPath, run.input);
+  if (run.inputKind == Stream::File && run.inputPath.empty()) writeFile(inputPath, run.input);
   Ends in = connect(run.inputKind, inputPath, true);
   Ends out = connect(run.outputKind, outputPath, false);
   Ends err = connect(Stream::Pipe, "", false);

@@ -9,7 +9,8 @@ enum class Stream { File, Pipe, Terminal, ClosedPipe };
 
 struct ToolRun {
   std::vector<std::string> args;
-  std::string input;  // standard input's bytes
+  std::string input;      // standard input's bytes
+  std::string inputPath;  // when set, standard input is this file as it stands
   Stream inputKind = Stream::File;
   Stream outputKind = Stream::File;  // how standard output is connected
   std::string outputPath;            // when set, standard output is opened on this file
