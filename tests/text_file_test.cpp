@@ -90,6 +90,12 @@ TEST_F(TextFiles, TheNameStopsAtAZeroByte) {
   bind(file, text(std::string("ab\0cd", 5)));
   EXPECT_STREQ(file.name, "ab");
   EXPECT_FALSE(file.nameTooLong);
+  // Before the 79-byte limit applies: a long text with an early zero names "ab".
+  bind(other, text(std::string("ab\0", 3) + std::string(100, 'n')));
+  EXPECT_STREQ(other.name, "ab");
+  openForWriting(other);
+  EXPECT_EQ(IoResult, 0);
+  EXPECT_EQ(fake.requestLog(), "create");
 }
 
 TEST_F(TextFiles, TheEmptyNameUsesTheStandardHandles) {

@@ -38,6 +38,8 @@ TEST_F(TextWriting, WidthsAndDecimalForms) {
   writeChar(file, '|', 0);
   writeInteger(file, 42, 5);
   writeChar(file, '|', 0);
+  writeInteger(file, 0, 3);  // one character, with a width
+  writeChar(file, '|', 0);
   writeInteger(file, INT32_MIN, 0);
   writeChar(file, '|', 0);
   writeInteger(file, INT32_MAX, -3);
@@ -54,7 +56,7 @@ TEST_F(TextWriting, WidthsAndDecimalForms) {
   writeLineEnd(file);
   close(file);
   EXPECT_EQ(fake.files["out"].bytes,
-            "0|-5|   42|-2147483648|2147483647,9,10,99,100,-10  cabcd  ab   x|\r\n");
+            "0|-5|   42|  0|-2147483648|2147483647,9,10,99,100,-10  cabcd  ab   x|\r\n");
   EXPECT_EQ(IoResult, 0);
 }
 
@@ -201,6 +203,7 @@ TEST_F(TextWriting, APendingFailureStopsEveryWriteButNotCloseOrCreate) {
   writeString(file, text("abc"), 5);
   writeChar(file, 'x', 2);
   writeInteger(file, 12, 0);
+  writeInteger(file, 123, 0);  // past the one-or-two-digit path
   writeLineEnd(file);
   EXPECT_EQ(file.bufferPos, 0);
   close(file);
