@@ -1,7 +1,7 @@
 // RROBIN.COM: the DOS edition's entry. The words come from the command tail
 // in the program segment prefix.
-#include "scheduler/scheduler_run.h"
 #include "dos/dos_system.h"
+#include "scheduler/scheduler_run.h"
 #include "textio/process_frame.h"
 
 namespace {

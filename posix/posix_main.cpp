@@ -1,6 +1,6 @@
 // roundrobin ROSTER PAIRINGS [TAG]: writes a round-robin schedule.
-#include "scheduler/scheduler_run.h"
 #include "posix/posix_system.h"
+#include "scheduler/scheduler_run.h"
 #include "textio/process_frame.h"
 #include "textio/system_services.h"
 

@@ -2,8 +2,8 @@
 // stand-in for INT 21h, and checks what the stand-in's caller sees: carry set,
 // AX = 150 + (device error number & 1Fh), every other register unchanged.
 // Exit status 0 when every case holds.
-#include "tests/dos/dos_test_io.h"
 #include "dos/dos_system.h"
+#include "tests/dos/dos_test_io.h"
 
 extern "C" {
 void standIn();

@@ -1,8 +1,8 @@
 // VECTORS S saves the handlers of the interrupts that roundrobin puts back;
 // VECTORS C compares them with the saved ones: exit status 0 when all are
 // the same, 1 when one differs (it is named), 2 when nothing was saved.
-#include "tests/dos/dos_test_io.h"
 #include "dos/dos_vectors.h"
+#include "tests/dos/dos_test_io.h"
 
 namespace {
 
