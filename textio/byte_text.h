@@ -44,9 +44,9 @@ inline void copyTwoWords(uint8_t* to, const uint8_t* from, uint32_t count) {
 // Short runs, the names and the tag of a schedule, are copied in two words.
 // An empty text may have no bytes at all behind it.
 inline void copyBytes(uint8_t* to, const uint8_t* from, uint32_t count) {
-  if (count - 8 <= 8) {
+  if (count >= 8 && count <= 16) {
     detail::copyTwoWords<uint64_t>(to, from, count);
-  } else if (count - 4 <= 3) {
+  } else if (count >= 4 && count <= 7) {
     detail::copyTwoWords<uint32_t>(to, from, count);
   } else if (count != 0) {
     __builtin_memcpy(to, from, count);

@@ -58,13 +58,13 @@ void placeSpaces(TextFile& file, uint32_t count) {
 }
 
 // The space step, when the width asks for more than the text's length.
-[[gnu::noinline]] void padSlowly(TextFile& file, int16_t width, uint32_t length) {
+[[gnu::noinline]] void spaceStep(TextFile& file, int16_t width, uint32_t length) {
   int32_t padding = int32_t{width} - static_cast<int32_t>(length);
   if (padding > 0 && mayWrite(file)) placeSpaces(file, static_cast<uint32_t>(padding));
 }
 
 inline void padTo(TextFile& file, int16_t width, uint32_t length) {
-  if (width > 0) padSlowly(file, width, length);  // the tool itself pads nothing
+  if (width > 0) spaceStep(file, width, length);  // the tool itself pads nothing
 }
 
 // Any value and width: the decimal form is built aside, then placed.
