@@ -27,31 +27,9 @@ inline ByteText literalText(const char (&text)[N]) {
   return ByteText{reinterpret_cast<const uint8_t*>(text), N - 1};
 }
 
-namespace detail {
-// Two copies of Word's size that overlap in the middle: any run from one to
-// two words long, without a loop.
-template <typename Word>
-inline void copyTwoWords(uint8_t* to, const uint8_t* from, uint32_t count) {
-  Word head;
-  Word tail;
-  __builtin_memcpy(&head, from, sizeof head);
-  __builtin_memcpy(&tail, from + count - sizeof tail, sizeof tail);
-  __builtin_memcpy(to, &head, sizeof head);
-  __builtin_memcpy(to + count - sizeof tail, &tail, sizeof tail);
-}
-}  // namespace detail
-
-// Short runs, the names and the tag of a schedule, are copied in two words.
-// An empty text may have no bytes at all behind it.
-inline void copyBytes(uint8_t* to, const uint8_t* from, uint32_t count) {
-  if (count >= 8 && count <= 16) {
-    detail::copyTwoWords<uint64_t>(to, from, count);
-  } else if (count >= 4 && count <= 7) {
-    detail::copyTwoWords<uint32_t>(to, from, count);
-  } else if (count != 0) {
-    __builtin_memcpy(to, from, count);
-  }
-}
+// Copies count bytes; short runs, the names and the tag of a schedule, in two
+// words. An empty text may have no bytes at all behind it.
+void copyBytes(uint8_t* to, const uint8_t* from, uint32_t count);
 
 // Stores source into s, keeping at most its first 255 bytes.
 inline void storeString(Str255& s, ByteText source) {
