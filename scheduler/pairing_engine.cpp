@@ -1,15 +1,18 @@
 #include "scheduler/pairing_engine.h"
 
+#include <stddef.h>
+
 SlotPair pickPair(TakenFlags& taken, int16_t slotCount, int16_t roundNumber, int16_t pairingIndex) {
-  // Plain ints hold every 16-bit value here, negative ones included.
-  const int n = slotCount;
-  int firstSlot = pairingIndex;
+  // Index-sized integers hold every 16-bit value, negative ones included, and
+  // index the flags with no conversion at each step of a search.
+  const ptrdiff_t n = slotCount;
+  ptrdiff_t firstSlot = pairingIndex;
   // No bound: within the calling order this ends below n.
   while (taken[firstSlot]) ++firstSlot;
   taken[firstSlot] = true;
 
   // Signed: the formula can give zero or less.
-  int secondSlot = n + 2 - firstSlot - roundNumber;
+  ptrdiff_t secondSlot = n + 2 - firstSlot - roundNumber;
   if (secondSlot < firstSlot) secondSlot = n - 1;
   if (secondSlot == firstSlot) secondSlot = n;
   while (secondSlot > 0 && taken[secondSlot]) --secondSlot;
