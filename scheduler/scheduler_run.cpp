@@ -1,5 +1,6 @@
 #include "scheduler/scheduler_run.h"
 
+#include "scheduler/pairing_line.h"
 #include "scheduler/roster.h"
 #include "scheduler/scheduler_state.h"
 #include "textio/message_line.h"
@@ -24,34 +25,23 @@ void writeProgressLine() {
   writeLineEnd(StdOutput);
 }
 
-void writePairingLine() {
-  SchedulerState& s = Scheduler;
-  TextFile& out = s.PairingFile;
-  // The names are taken up front: every byte placed in the buffer could
-  // otherwise have changed the slots, as far as the compiler knows.
-  const ByteText first = textOf(s.Roster[s.firstSlot]);
-  const ByteText second = textOf(s.Roster[s.secondSlot]);
-  writeString(out, first, 0);
-  writeChar(out, ' ', 0);
-  writeString(out, second, 0);
-  writeChar(out, ' ', 0);
-  writeString(out, textOf(s.tag), 0);
-  writeChar(out, '_', 0);
-  writeInteger(out, s.roundNumber, 0);
-  writeLineEnd(out);
-}
-
 void playRound() {
   SchedulerState& s = Scheduler;
   writeProgressLine();
+  startPairingLines();
   for (bool& flag : s.taken) flag = false;
-  const int16_t pairings = static_cast<int16_t>(s.slotCount / 2);
-  for (s.pairingIndex = 1; s.pairingIndex <= pairings; ++s.pairingIndex) {
-    SlotPair pair = pickPair(s.taken, s.slotCount, s.roundNumber, s.pairingIndex);
+  // Counted in locals: each byte a line places could otherwise have changed
+  // the state, as far as the compiler knows, and would be read again.
+  const int16_t slotCount = s.slotCount;
+  const int16_t roundNumber = s.roundNumber;
+  const int16_t pairings = static_cast<int16_t>(slotCount / 2);
+  for (int16_t pairingIndex = 1; pairingIndex <= pairings; ++pairingIndex) {
+    SlotPair pair = pickPair(s.taken, slotCount, roundNumber, pairingIndex);
+    s.pairingIndex = pairingIndex;
     s.firstSlot = pair.firstSlot;
     s.secondSlot = pair.secondSlot;
     // An empty second name is the bye, or a blank line standing in its place.
-    if (s.Roster[s.secondSlot].length != 0) writePairingLine();
+    if (s.Roster[pair.secondSlot].length != 0) writePairingLine();
   }
 }
 

@@ -106,3 +106,52 @@ void writeLineEnd(TextFile& file) {
   placeBytes(file, lineEnd, sizeof lineEnd);
   if (file.isDevice || file.sharesHandle) flushBuffer(file);
 }
+
+// Between two transfers nothing can fail or be seen: every step of a line
+// finds in its checks what the first one found, and a break comes only inside
+// a system call. So a line is checked once. A line that fits the free room
+// meets no transfer and is placed in one pass. In a line that reaches the
+// buffer's end, only a failed transfer can stop it, and then it does what the
+// steps would: the step under way still places the rest of its bytes, and the
+// steps after it place nothing.
+
+uint8_t* roomForWholeLine(TextFile& file, uint32_t length) {
+  if (IoResult != 0 || file.mode != Output) return nullptr;
+  if (length >= static_cast<uint32_t>(TextBufferSize - file.bufferPos)) return nullptr;
+  return file.buffer + file.bufferPos;
+}
+
+void endWholeLine(TextFile& file, uint32_t length) {
+  file.bufferPos = static_cast<uint16_t>(file.bufferPos + length);
+  if (file.isDevice || file.sharesHandle) flushBuffer(file);  // as writeLineEnd does
+}
+
+namespace {
+
+uint32_t endOfStepHolding(const ComposedLine& line, uint32_t index) {
+  uint16_t step = 0;
+  while (line.stepEnds[step] <= index) ++step;
+  return line.stepEnds[step];
+}
+
+}  // namespace
+
+void writeComposedLine(TextFile& file, const ComposedLine& line) {
+  if (!mayWrite(file)) return;
+  const uint32_t length = line.stepEnds[line.steps - 1];
+  uint32_t end = length;  // until a transfer fails
+  uint32_t done = 0;
+  uint32_t room = TextBufferSize - file.bufferPos;
+  while (end - done >= room) {
+    copyBytes(file.buffer + file.bufferPos, line.bytes + done, room);
+    done += room;
+    file.bufferPos = TextBufferSize;
+    flushBuffer(file);
+    if (IoResult != 0) end = endOfStepHolding(line, done - 1);
+    room = TextBufferSize;
+  }
+  copyBytes(file.buffer + file.bufferPos, line.bytes + done, end - done);
+  file.bufferPos = static_cast<uint16_t>(file.bufferPos + (end - done));
+  // The line end's step ran unless a failure stopped the line before it.
+  if (end == length && (file.isDevice || file.sharesHandle)) flushBuffer(file);
+}
