@@ -15,11 +15,14 @@ constexpr uint32_t MaxLineLength = MaxStringLength + 1 + MaxStringLength + MaxTa
 struct LineTail {
   uint8_t bytes[MaxTailLength];
   uint16_t length;
-  uint16_t tagLength;
-  uint16_t roundLength;
 };
 
 LineTail tail;  // made again at the start of every round
+
+// The lengths of the eight write steps of a line: first name, space, second
+// name, space, tag, underscore, round number, line end. Each round sets the
+// tag's and the round number's, each line that is composed aside the names'.
+uint16_t stepLengths[8] = {0, 1, 0, 1, 0, 1, 0, 2};
 
 uint8_t* put(uint8_t* at, const uint8_t* bytes, uint32_t count) {
   copyBytes(at, bytes, count);
@@ -33,6 +36,17 @@ void compose(uint8_t* at, ByteText first, ByteText second) {
   put(at, tail.bytes, tail.length);
 }
 
+// A line that reaches the buffer's end, or finds a failure pending, is
+// composed aside. Out of line, to leave the common case its registers.
+[[gnu::noinline]] void writeLineAside(ByteText first, ByteText second) {
+  static uint8_t aside[MaxLineLength];
+  compose(aside, first, second);
+  stepLengths[0] = static_cast<uint16_t>(first.length);
+  stepLengths[2] = static_cast<uint16_t>(second.length);
+  const uint32_t length = first.length + 1 + second.length + tail.length;
+  writeComposedLine(Scheduler.PairingFile, ComposedLine{aside, length, stepLengths});
+}
+
 }  // namespace
 
 void startPairingLines() {
@@ -41,13 +55,14 @@ void startPairingLines() {
   *at++ = ' ';
   at = put(at, s.tag.chars, s.tag.length);
   *at++ = '_';
-  tail.tagLength = s.tag.length;
-  tail.roundLength = decimalLength(s.roundNumber);
-  putDecimal(s.roundNumber, at, tail.roundLength);
-  at += tail.roundLength;
+  const uint16_t roundLength = decimalLength(s.roundNumber);
+  putDecimal(s.roundNumber, at, roundLength);
+  at += roundLength;
   *at++ = CarriageReturn;
   *at++ = LineFeed;
   tail.length = static_cast<uint16_t>(at - tail.bytes);
+  stepLengths[4] = s.tag.length;
+  stepLengths[6] = roundLength;
 }
 
 void writePairingLine() {
@@ -56,27 +71,12 @@ void writePairingLine() {
   const ByteText first = textOf(s.Roster[s.firstSlot]);
   const ByteText second = textOf(s.Roster[s.secondSlot]);
   const uint32_t length = first.length + 1 + second.length + tail.length;
-  // Most lines fit the buffer's free room and are composed there; the others
-  // are composed aside.
-  static uint8_t aside[MaxLineLength];
+  // Most lines fit the buffer's free room, and are composed there.
   uint8_t* room = roomForWholeLine(out, length);
-  compose(room != nullptr ? room : aside, first, second);
-  if (room != nullptr) {
-    endWholeLine(out, length);
+  if (room == nullptr) {
+    writeLineAside(first, second);
     return;
   }
-  // Where the eight write steps end: first name, space, second name, space,
-  // tag, underscore, round number, line end.
-  const uint16_t firstEnd = static_cast<uint16_t>(first.length);
-  const uint16_t secondEnd = static_cast<uint16_t>(firstEnd + 1 + second.length);
-  const uint16_t tagEnd = static_cast<uint16_t>(secondEnd + 1 + tail.tagLength);
-  const uint16_t stepEnds[8] = {firstEnd,
-                                static_cast<uint16_t>(firstEnd + 1),
-                                secondEnd,
-                                static_cast<uint16_t>(secondEnd + 1),
-                                tagEnd,
-                                static_cast<uint16_t>(tagEnd + 1),
-                                static_cast<uint16_t>(tagEnd + 1 + tail.roundLength),
-                                static_cast<uint16_t>(length)};
-  writeComposedLine(out, ComposedLine{aside, stepEnds, 8});
+  compose(room, first, second);
+  endWholeLine(out, length);
 }

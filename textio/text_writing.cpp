@@ -129,17 +129,16 @@ void endWholeLine(TextFile& file, uint32_t length) {
 namespace {
 
 uint32_t endOfStepHolding(const ComposedLine& line, uint32_t index) {
-  uint16_t step = 0;
-  while (line.stepEnds[step] <= index) ++step;
-  return line.stepEnds[step];
+  uint32_t end = 0;
+  for (const uint16_t* step = line.stepLengths; end <= index; ++step) end += *step;
+  return end;
 }
 
 }  // namespace
 
 void writeComposedLine(TextFile& file, const ComposedLine& line) {
   if (!mayWrite(file)) return;
-  const uint32_t length = line.stepEnds[line.steps - 1];
-  uint32_t end = length;  // until a transfer fails
+  uint32_t end = line.length;  // until a transfer fails
   uint32_t done = 0;
   uint32_t room = TextBufferSize - file.bufferPos;
   while (end - done >= room) {
@@ -153,5 +152,5 @@ void writeComposedLine(TextFile& file, const ComposedLine& line) {
   copyBytes(file.buffer + file.bufferPos, line.bytes + done, end - done);
   file.bufferPos = static_cast<uint16_t>(file.bufferPos + (end - done));
   // The line end's step ran unless a failure stopped the line before it.
-  if (end == length && (file.isDevice || file.sharesHandle)) flushBuffer(file);
+  if (end == line.length && (file.isDevice || file.sharesHandle)) flushBuffer(file);
 }

@@ -22,11 +22,11 @@ void writeLineEnd(TextFile& file);
 uint8_t* roomForWholeLine(TextFile& file, uint32_t length);
 void endWholeLine(TextFile& file, uint32_t length);
 
-// A line composed aside, and where each of its write steps ends in it.
+// A line composed aside, and the length of each of its write steps in turn.
 struct ComposedLine {
   const uint8_t* bytes;
-  const uint16_t* stepEnds;  // rising; the last step is the line end
-  uint16_t steps;
+  uint32_t length;
+  const uint16_t* stepLengths;  // the last step is the line end
 };
 
 void writeComposedLine(TextFile& file, const ComposedLine& line);
