@@ -95,16 +95,37 @@ ServiceResult PosixSystem::read(Handle handle, uint8_t* buffer, uint16_t count) 
   return ServiceResult{static_cast<uint16_t>(got), 0};
 }
 
-ServiceResult PosixSystem::write(Handle handle, const uint8_t* bytes, uint16_t count) {
-  // A short count is taken up again, so that only a real failure ends the transfer.
+namespace {
+
+// Takes up a transfer that did not go whole at the first request: one that a
+// signal interrupted or cut short. Goes on until all of it is written or the
+// system says why not.
+[[gnu::noinline]] ServiceResult takeUpWrite(Handle handle, const uint8_t* bytes, uint16_t count,
+                                            ssize_t put) {
   uint16_t done = 0;
-  while (done < count) {
-    ssize_t put = systemCall([=] { return ::write(handle, bytes + done, count - done); });
-    if (put < 0) return ServiceResult{done, posixFailureCode(errno, SystemStep::Write)};
-    if (put == 0) break;
-    done = static_cast<uint16_t>(done + put);
+  for (;;) {
+    if (put < 0) {
+      if (errno != EINTR) return ServiceResult{done, posixFailureCode(errno, SystemStep::Write)};
+    } else if (put == 0) {
+      return ServiceResult{done, 0};
+    } else {
+      done = static_cast<uint16_t>(done + put);
+      if (done >= count) return ServiceResult{done, 0};
+    }
+    put = systemCall([=] { return ::write(handle, bytes + done, count - done); });
   }
-  return ServiceResult{done, 0};
+}
+
+}  // namespace
+
+ServiceResult PosixSystem::write(Handle handle, const uint8_t* bytes, uint16_t count) {
+  if (count == 0) return ServiceResult{0, 0};  // no request at all
+  // The first request, as systemCall makes it; anything but a whole transfer
+  // is taken up out of line.
+  actOnBreak();
+  ssize_t put = ::write(handle, bytes, count);
+  if (put == count) return ServiceResult{count, 0};
+  return takeUpWrite(handle, bytes, count, put);
 }
 
 uint16_t PosixSystem::close(Handle handle) {
