@@ -29,17 +29,29 @@ ServiceResult handleOrCode(Registers& r) {
 
 void (*installedBreakHook)() = nullptr;
 
-// The fully qualified form of name (INT 21h 60h); false when DOS cannot give it.
-bool trueName(const char* name, char (&full)[128]) {
+// The fully qualified form of a whole name (INT 21h 60h); false when DOS
+// cannot give it, or the name is too long to name anything.
+bool trueName(ByteText name, char (&full)[128]) {
+  static char given[128];
+  if (name.length >= sizeof given) return false;
+  for (uint16_t at = 0; at < name.length; ++at) given[at] = static_cast<char>(name.bytes[at]);
+  given[name.length] = 0;
   bool failed;
   uint16_t ax = 0x6000;
-  uint16_t si = offsetOf(name);
+  uint16_t si = offsetOf(given);
   uint16_t di = offsetOf(full);
   asm volatile("pushw %%es\n\tpushw %%ds\n\tpopw %%es\n\tint $0x21\n\tpopw %%es"
                : "+a"(ax), "+S"(si), "+D"(di), "=@ccc"(failed)
                :
                : "memory");
   return !failed;
+}
+
+bool sameText(const char* one, const char* other) {
+  for (; *one == *other; ++one, ++other) {
+    if (*one == 0) return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -79,15 +91,20 @@ bool DosSystem::isCharacterDevice(Handle handle) {
   return !intDos(r) && (r.dx & 0x80) != 0;
 }
 
-bool DosSystem::isSameFile(Handle, const char* openName, const char* name) {
-  static char openFull[128];
+bool DosSystem::isSameRegularFile(ByteText name, ByteText otherName) {
   static char full[128];
-  if (!trueName(openName, openFull) || !trueName(name, full)) return false;
-  for (uint16_t at = 0; at < sizeof full; ++at) {
-    if (openFull[at] != full[at]) return false;
-    if (full[at] == 0) return true;
+  static char otherFull[128];
+  if (!trueName(name, full) || !trueName(otherName, otherFull) || !sameText(full, otherFull)) {
+    return false;
   }
-  return true;
+  // A device has a true name too: ask a handle opened for the question alone.
+  // A name that DOS does not find is no file; one that it cannot open for
+  // another reason counts as one, so that nothing is created over it.
+  ServiceResult probe = openReadOnly(full);
+  if (probe.error != 0) return probe.error != 2 && probe.error != 3;
+  bool device = isCharacterDevice(probe.value);
+  close(probe.value);
+  return !device;
 }
 
 const char* DosSystem::describe(uint16_t code) {

@@ -14,7 +14,10 @@ class DosSystem final : public SystemServices {
   uint16_t close(Handle handle) override;
   bool isCharacterDevice(Handle handle) override;
   bool isStandardHandle(Handle handle) override { return handle <= 4; }
-  bool isSameFile(Handle handle, const char* openName, const char* name) override;
+  bool isSameRegularFile(ByteText name, ByteText otherName) override;
+  // DOS gives a program no name for a handle: standard output's file is never
+  // recognised, and a pairing file named as it is created as any other.
+  bool isRegularFileOn(ByteText, Handle) override { return false; }
   uint16_t nameTooLongCode() override { return 3; }  // what DOS gives for too long a path
   const char* describe(uint16_t code) override;
   const char* messageLineEnd() override { return "\r\n"; }

@@ -2,6 +2,7 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <limits.h>
 #include <signal.h>
 #include <string.h>
 #include <sys/stat.h>
@@ -144,13 +145,37 @@ bool PosixSystem::isStandardHandle(Handle handle) {
   return handle <= StdErrorHandle;
 }
 
+namespace {
+
+// The status of the file that a whole name stands for, links followed; false
+// when there is none. A name as long as PATH_MAX names nothing on this system.
+bool statusOfName(ByteText name, struct stat& status) {
+  static char path[PATH_MAX];
+  if (name.length >= sizeof path) return false;
+  memcpy(path, name.bytes, name.length);
+  path[name.length] = 0;
+  return systemCall([&] { return stat(path, &status); }) == 0;
+}
+
 // The same device and inode: any spelling, and hard links too.
-bool PosixSystem::isSameFile(Handle handle, const char*, const char* name) {
-  struct stat open;
+bool isSameRegularFile(const struct stat& one, const struct stat& other) {
+  return S_ISREG(one.st_mode) && one.st_dev == other.st_dev && one.st_ino == other.st_ino;
+}
+
+}  // namespace
+
+bool PosixSystem::isSameRegularFile(ByteText name, ByteText otherName) {
   struct stat named;
-  if (systemCall([&] { return fstat(handle, &open); }) != 0) return false;
-  if (systemCall([&] { return stat(name, &named); }) != 0) return false;
-  return open.st_dev == named.st_dev && open.st_ino == named.st_ino;
+  struct stat other;
+  return statusOfName(name, named) && statusOfName(otherName, other) &&
+         ::isSameRegularFile(named, other);
+}
+
+bool PosixSystem::isRegularFileOn(ByteText name, Handle handle) {
+  struct stat named;
+  struct stat open;
+  return statusOfName(name, named) && systemCall([&] { return fstat(handle, &open); }) == 0 &&
+         ::isSameRegularFile(named, open);
 }
 
 uint16_t PosixSystem::nameTooLongCode() {

@@ -26,7 +26,8 @@ class PosixSystem final : public SystemServices {
   uint16_t close(Handle handle) override;
   bool isCharacterDevice(Handle handle) override;
   bool isStandardHandle(Handle handle) override;
-  bool isSameFile(Handle handle, const char* openName, const char* name) override;
+  bool isSameRegularFile(ByteText name, ByteText otherName) override;
+  bool isRegularFileOn(ByteText name, Handle handle) override;
   uint16_t nameTooLongCode() override;
   const char* describe(uint16_t code) override;
   const char* messageLineEnd() override { return "\n"; }

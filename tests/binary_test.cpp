@@ -1,4 +1,5 @@
 // The real binary on real files, pipes and terminals.
+#include <errno.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -259,6 +260,85 @@ TEST_F(Binary, TheRosterIsNeverTruncatedAsItsOwnPairingFile) {
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(readFile(folder.path("p.txt")), crlf({"A B xxxx_1"}));
+}
+
+TEST_F(Binary, TheRosterIsNeverTruncatedWhenItsOwnOpenFails) {
+  const std::string roster = crlf({"A", "B"});
+  // A whole path the tool refuses as too long, which still names the roster
+  // that the shorter one names.
+  const std::string sub(50, 's');
+  ASSERT_EQ(mkdir(folder.path(sub).c_str(), 0755), 0);
+  writeFile(folder.path(sub + "/roster.txt"), roster);
+  ToolRun run;
+  run.args = {folder.path(sub + "/roster.txt"), sub + "/roster.txt", "Spring"};
+  ASSERT_GT(run.args[0].size(), 79u);
+  ASSERT_LE(run.args[1].size(), 79u);
+  ToolResult r = runTool(folder, run);
+  EXPECT_EQ(readFile(folder.path(sub + "/roster.txt")), roster);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err,
+            "roundrobin: cannot open '" + run.args[0].substr(0, 79) + "...': File name too long\n");
+  // A roster its owner may write but not read.
+  writeFile(folder.path("wo"), roster);
+  ASSERT_EQ(chmod(folder.path("wo").c_str(), 0200), 0);
+  if (geteuid() == 0) {
+    ASSERT_EQ(chown(folder.path("wo").c_str(), 65534, 65534), 0);
+    ASSERT_EQ(chmod(folder.root().c_str(), 0755), 0);
+  }
+  run.args = {"wo", "wo"};
+  run.unprivileged = true;
+  r = runTool(folder, run);
+  EXPECT_EQ(readFile(folder.path("wo")), roster);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "roundrobin: cannot open 'wo': Permission denied\n");
+}
+
+// A device is no file that a create would empty: the same one may be read and written.
+TEST_F(Binary, ADeviceIsNeverTheFileBeingRead) {
+  ToolRun run;
+  run.args = {"/dev/null", "/dev/null"};
+  ToolResult r = runTool(folder, run);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.out, "");
+  // A roster typed on a terminal, the schedule on the same terminal.
+  const std::string typed = crlf({"A", "B", "C"}) + "\x1A";
+  const std::string schedule =
+      crlf({"Round 1", "B C Club_1", "Round 2", "A C Club_2", "Round 3", "A B Club_3"});
+  for (const char* name : {"/dev/tty", "/dev/stdin"}) {
+    run = ToolRun{};
+    run.args = {name, std::string(name) == "/dev/tty" ? "/dev/tty" : "/dev/stdout", "Club"};
+    run.oneTerminal = true;
+    run.input = typed;
+    r = runTool(folder, run);
+    EXPECT_EQ(r.status, 0) << name;
+    EXPECT_EQ(r.err, "") << name;
+    EXPECT_EQ(r.out, schedule) << name;
+  }
+}
+
+// Named as the file standard output already writes, the pairing file is not
+// created over it: its lines go through standard output, as with no name.
+TEST_F(Binary, APairingFileThatIsStandardOutputSharesItsHandle) {
+  writeFile(folder.path("roster.txt"), crlf({"A", "B", "C", "D"}));
+  const std::string schedule =
+      crlf({"Round 1", "A D Spring_1", "B C Spring_1", "Round 2", "A C Spring_2", "B D Spring_2",
+            "Round 3", "A B Spring_3", "C D Spring_3"});
+  for (const char* name : {"/dev/stdout", "sched.txt", "./sub/../sched.txt"}) {
+    for (bool append : {false, true}) {
+      ASSERT_TRUE(mkdir(folder.path("sub").c_str(), 0755) == 0 || errno == EEXIST);
+      writeFile(folder.path("sched.txt"), "log\r\n");
+      ToolRun run;
+      run.args = {"roster.txt", name, "Spring"};
+      run.outputPath = folder.path("sched.txt");
+      run.appendOutput = append;
+      ToolResult r = runTool(folder, run);
+      EXPECT_EQ(r.status, 0) << name << append;
+      EXPECT_EQ(r.err, "") << name << append;
+      EXPECT_EQ(r.out, (append ? "log\r\n" : "") + schedule) << name << append;
+    }
+  }
 }
 
 TEST_F(Binary, ADeviceAsThePairingFile) {

@@ -44,15 +44,17 @@ uint16_t FakeSystem::begin(const std::string& op, Handle handle, uint16_t count,
   return failure == failures_.end() ? 0 : failure->second;
 }
 
-ServiceResult FakeSystem::openReadOnly(const char* name) {
-  if (uint16_t code = begin("open", 0, 0, name)) return ServiceResult{0, code};
+ServiceResult FakeSystem::openReadOnly(const char* given) {
+  if (uint16_t code = begin("open", 0, 0, given)) return ServiceResult{0, code};
+  std::string name = resolve(given);
   if (files.count(name) == 0) return ServiceResult{0, 2};
   handles_[nextHandle_] = OpenHandle{name};
   return ServiceResult{nextHandle_++, 0};
 }
 
-ServiceResult FakeSystem::create(const char* name) {
-  if (uint16_t code = begin("create", 0, 0, name)) return ServiceResult{0, code};
+ServiceResult FakeSystem::create(const char* given) {
+  if (uint16_t code = begin("create", 0, 0, given)) return ServiceResult{0, code};
+  std::string name = resolve(given);
   FakeFile& file = files[name];
   if (!file.device) file.bytes.clear();
   handles_[nextHandle_] = OpenHandle{name};
@@ -93,9 +95,31 @@ bool FakeSystem::isCharacterDevice(Handle handle) {
   return files.at(handles_.at(handle).name).device;
 }
 
-bool FakeSystem::isSameFile(Handle handle, const char*, const char* name) {
+namespace {
+
+std::string asString(ByteText name) {
+  if (name.length == 0) return std::string();
+  return std::string(reinterpret_cast<const char*>(name.bytes), name.length);
+}
+
+}  // namespace
+
+std::string FakeSystem::resolve(const std::string& name) const {
+  auto link = links.find(name);
+  return link == links.end() ? name : link->second;
+}
+
+// A device is no regular file.
+bool FakeSystem::isSameRegularFile(ByteText name, ByteText otherName) {
+  auto file = files.find(resolve(asString(name)));
+  return file != files.end() && !file->second.device && file->first == resolve(asString(otherName));
+}
+
+bool FakeSystem::isRegularFileOn(ByteText name, Handle handle) {
   auto open = handles_.find(handle);
-  return open != handles_.end() && open->second.name == name;
+  auto file = files.find(resolve(asString(name)));
+  return open != handles_.end() && file != files.end() && !file->second.device &&
+         open->second.name == file->first;
 }
 
 const char* FakeSystem::describe(uint16_t code) {

@@ -41,6 +41,8 @@ class FakeSystem final : public SystemServices {
   FakeSystem();
 
   std::map<std::string, FakeFile> files;
+  // Names that stand for another file, as a link or another spelling does.
+  std::map<std::string, std::string> links;
   std::vector<FakeRequest> requests;
   std::vector<uint8_t> terminations;
 
@@ -62,7 +64,8 @@ class FakeSystem final : public SystemServices {
   uint16_t close(Handle handle) override;
   bool isCharacterDevice(Handle handle) override;
   bool isStandardHandle(Handle handle) override { return handle <= StdErrorHandle; }
-  bool isSameFile(Handle handle, const char* openName, const char* name) override;
+  bool isSameRegularFile(ByteText name, ByteText otherName) override;
+  bool isRegularFileOn(ByteText name, Handle handle) override;
   uint16_t nameTooLongCode() override { return 36; }
   const char* describe(uint16_t code) override;
   const char* messageLineEnd() override { return "\n"; }
@@ -80,6 +83,7 @@ class FakeSystem final : public SystemServices {
     size_t position = 0;
   };
   uint16_t begin(const std::string& op, Handle handle, uint16_t count, std::string bytes = {});
+  std::string resolve(const std::string& name) const;
   std::map<Handle, OpenHandle> handles_;
   std::map<std::string, int> calls_;
   std::map<std::pair<std::string, int>, uint16_t> failures_;

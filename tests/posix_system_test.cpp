@@ -3,8 +3,16 @@
 #include "posix/posix_system.h"
 
 #include <errno.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <limits.h>
 #include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
 
 namespace {
 
@@ -69,6 +77,63 @@ TEST(PosixFailureCodes, DeviceLevelFailuresAndAFullDisk) {
       {EISDIR, SystemStep::Read, EISDIR}, {EPIPE, SystemStep::Write, EPIPE},
   };
   for (const auto& c : cases) EXPECT_EQ(posixFailureCode(c.error, c.step), c.code) << c.error;
+}
+
+ByteText text(const std::string& s) {
+  return ByteText{reinterpret_cast<const uint8_t*>(s.data()), static_cast<uint32_t>(s.size())};
+}
+
+// Which two names stand for one regular file, the only kind that a create
+// empties, on real files.
+TEST(PosixSameFile, OnlyARegularFileUnderAnyNameIsTheSame) {
+  char pattern[] = "/tmp/roundrobin-same-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::string dir = pattern;
+  const std::string file = dir + "/roster.txt";
+  const std::string deep = dir + "/" + std::string(90, 'd');  // a path over 79 bytes
+  ASSERT_EQ(mkdir(deep.c_str(), 0755), 0);
+  { std::ofstream(file) << "A\r\n"; }
+  { std::ofstream(deep + "/other.txt") << "B\r\n"; }
+  ASSERT_EQ(link(file.c_str(), (deep + "/hard").c_str()), 0);
+  ASSERT_EQ(symlink(file.c_str(), (dir + "/soft").c_str()), 0);
+  ASSERT_EQ(mkfifo((dir + "/fifo").c_str(), 0600), 0);
+  struct {
+    std::string name;
+    std::string other;
+    bool same;
+  } cases[] = {
+      {file, file, true},
+      {dir + "/./roster.txt", file, true},
+      {deep + "/../roster.txt", file, true},
+      {deep + "/hard", file, true},
+      {dir + "/soft", file, true},
+      {deep + "/other.txt", file, false},
+      {dir + "/missing", dir + "/missing", false},
+      {dir + "/fifo", dir + "/fifo", false},
+      {dir, dir, false},
+      {"/dev/null", "/dev/null", false},
+      {file + std::string(PATH_MAX, '/'), file, false},  // longer than any name here
+  };
+  PosixSystem posix;
+  for (const auto& c : cases) {
+    EXPECT_EQ(posix.isSameRegularFile(text(c.name), text(c.other)), c.same) << c.name;
+    EXPECT_EQ(posix.isSameRegularFile(text(c.other), text(c.name)), c.same) << c.name;
+  }
+  // Only a part of a longer word is the name.
+  const std::string word = file + " more words";
+  EXPECT_TRUE(
+      posix.isSameRegularFile(ByteText{text(word).bytes, uint32_t(file.size())}, text(file)));
+
+  int open = ::open(file.c_str(), O_RDONLY);
+  ASSERT_GE(open, 0);
+  EXPECT_TRUE(posix.isRegularFileOn(text(deep + "/hard"), static_cast<Handle>(open)));
+  EXPECT_FALSE(posix.isRegularFileOn(text(deep + "/other.txt"), static_cast<Handle>(open)));
+  ::close(open);
+  open = ::open("/dev/null", O_RDONLY);
+  EXPECT_FALSE(posix.isRegularFileOn(text("/dev/null"), static_cast<Handle>(open)));
+  ::close(open);
+  std::string command = "rm -rf '" + dir + "'";
+  ASSERT_EQ(system(command.c_str()), 0);
 }
 
 }  // namespace

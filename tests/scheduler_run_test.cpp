@@ -110,6 +110,22 @@ TEST_F(SchedulerRun, AnLfInANameGivesOneWarningAndTheSameOutput) {
   EXPECT_EQ(fake.files["p"].bytes, "");
 }
 
+TEST_F(SchedulerRun, APairingFileThatIsStandardOutputsFileGetsTheLinesAsWithNoName) {
+  for (const char* name : {FakeSystem::Out, "/dev/stdout"}) {
+    startAfresh();
+    fake.files[FakeSystem::Out].device = false;  // a disk file, which a create would empty
+    fake.files[FakeSystem::Out].bytes = "log\r\n";
+    fake.links["/dev/stdout"] = FakeSystem::Out;
+    fake.files["r"] = FakeFile{"A\r\nB\r\nC\r\n"};
+    EXPECT_EQ(run({"r", name, "Spring"}), 0) << name;
+    EXPECT_EQ(out(),
+              "log\r\nRound 1\r\nB C Spring_1\r\nRound 2\r\nA C Spring_2\r\nRound 3\r\n"
+              "A B Spring_3\r\n")
+        << name;
+    EXPECT_EQ(fake.requestLog().find("create"), std::string::npos) << name;
+  }
+}
+
 TEST_F(SchedulerRun, NoWordsReadStandardInputAndWriteStandardOutput) {
   fake.files[FakeSystem::In].bytes = "A\r\nB\r\nC\r\n";
   EXPECT_EQ(run({}), 0);

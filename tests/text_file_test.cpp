@@ -5,13 +5,20 @@
 
 #include "tests/fake_system.h"
 #include "textio/io_result.h"
+#include "textio/standard_files.h"
 #include "textio/text_reading.h"
 #include "textio/text_writing.h"
 
 namespace {
 
+// A file keeps a view of the name it is bound to, so the bytes must outlive
+// the binding: literals do, and so do the strings a test keeps.
 ByteText text(const std::string& s) {
   return ByteText{reinterpret_cast<const uint8_t*>(s.data()), static_cast<uint32_t>(s.size())};
+}
+
+ByteText text(const char* s) {
+  return ByteText{reinterpret_cast<const uint8_t*>(s), static_cast<uint32_t>(strlen(s))};
 }
 
 class TextFiles : public ::testing::Test {
@@ -87,11 +94,13 @@ TEST_F(TextFiles, ANameOfExactly79CharactersOpens) {
 }
 
 TEST_F(TextFiles, TheNameStopsAtAZeroByte) {
-  bind(file, text(std::string("ab\0cd", 5)));
+  const std::string name("ab\0cd", 5);
+  bind(file, text(name));
   EXPECT_STREQ(file.name, "ab");
   EXPECT_FALSE(file.nameTooLong);
   // Before the 79-byte limit applies: a long text with an early zero names "ab".
-  bind(other, text(std::string("ab\0", 3) + std::string(100, 'n')));
+  const std::string longText = std::string("ab\0", 3) + std::string(100, 'n');
+  bind(other, text(longText));
   EXPECT_STREQ(other.name, "ab");
   openForWriting(other);
   EXPECT_EQ(IoResult, 0);
@@ -146,6 +155,72 @@ TEST_F(TextFiles, AFileBeingReadIsNeverTruncatedByACreate) {
   EXPECT_EQ(fake.requestLog(), "open");
   EXPECT_EQ(FirstFailure.step, FailedStep::Create);
   EXPECT_FALSE(FirstFailure.fromSystem);
+}
+
+// The roster could not be read, but a create would still have emptied it.
+TEST_F(TextFiles, AReaderWhoseOpenFailedStillGuardsItsFile) {
+  const std::string longName = "/" + std::string(99, 'n');  // too long for the tool alone
+  struct {
+    const char* label;
+    std::string readName;
+    bool refused;  // the system refuses the open
+  } cases[] = {
+      {"an open the system refused", "roster", true},
+      {"a whole name too long to open", longName, false},
+  };
+  for (const auto& c : cases) {
+    fake = FakeSystem{};
+    startFromNothing(fake);
+    fake.files["roster"] = FakeFile{"A\r\nB\r\n"};
+    fake.links[longName] = "roster";
+    if (c.refused) fake.failCall("open", 1, 5);
+    bind(file, text(c.readName));
+    openForReading(file);
+    EXPECT_EQ(file.mode, Closed) << c.label;
+    bind(other, text("roster"));
+    openForWriting(other);
+    EXPECT_EQ(IoResult, IoSameFile) << c.label;
+    EXPECT_EQ(other.mode, Closed) << c.label;
+    EXPECT_EQ(fake.files["roster"].bytes, "A\r\nB\r\n") << c.label;
+    EXPECT_EQ(fake.requestLog(), c.refused ? "open" : "") << c.label;
+    EXPECT_EQ(FirstFailure.file, &file) << c.label;  // the open's failure is the one told
+  }
+}
+
+TEST_F(TextFiles, ADeviceBeingReadIsNoFileACreateWouldTruncate) {
+  fake.files["tty"] = FakeFile{"A\r\nB\r\n", true};
+  bind(file, text("tty"));
+  openForReading(file);
+  bind(other, text("tty"));
+  openForWriting(other);
+  EXPECT_EQ(IoResult, 0);
+  EXPECT_EQ(other.mode, Output);
+  EXPECT_TRUE(other.isDevice);
+  EXPECT_EQ(fake.requestLog(), "open create");
+}
+
+TEST_F(TextFiles, StandardOutputsOwnFileIsWrittenThroughItsHandle) {
+  fake.files[FakeSystem::Out].bytes = "log\r\n";
+  bind(StdOutput, text(""));
+  openForWriting(StdOutput);
+  bind(file, text(FakeSystem::Out));
+  openForWriting(file);
+  EXPECT_EQ(fake.requestLog(), "");  // not created, so not emptied
+  EXPECT_EQ(file.mode, Output);
+  EXPECT_EQ(file.handle, StdOutputHandle);
+  EXPECT_TRUE(file.sharesHandle);
+  EXPECT_TRUE(StdOutput.sharesHandle);
+  writeString(file, text("line"), 0);
+  writeLineEnd(file);
+  close(file);  // the standard handle stays open
+  EXPECT_EQ(fake.requestLog(), "write write");
+  EXPECT_EQ(fake.files[FakeSystem::Out].bytes, "log\r\nline\r\n");
+  EXPECT_FALSE(StdOutput.sharesHandle);
+  // A device on handle 1 is opened as named, as every device is.
+  fake.files["<tty>"] = FakeFile{"", true};
+  bind(other, text("<tty>"));
+  openForWriting(other);
+  EXPECT_EQ(fake.requestLog(), "write write create");
 }
 
 TEST_F(TextFiles, AClosedReaderNoLongerGuardsItsFile) {

@@ -1,9 +1,11 @@
 #include "tests/tool_run.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <pty.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -70,11 +72,12 @@ struct Ends {
   int child = -1;
 };
 
-Ends connect(Stream kind, const std::string& filePath, bool forInput) {
+Ends connect(Stream kind, const std::string& filePath, bool forInput, bool append = false) {
   Ends ends;
   if (kind == Stream::File) {
-    ends.child = forInput ? open(filePath.c_str(), O_RDONLY)
-                          : open(filePath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ends.child =
+        forInput ? open(filePath.c_str(), O_RDONLY)
+                 : open(filePath.c_str(), O_WRONLY | O_CREAT | (append ? O_APPEND : O_TRUNC), 0644);
   } else if (kind == Stream::Pipe || kind == Stream::ClosedPipe) {
     int p[2];
     if (pipe(p) != 0) throw std::runtime_error("pipe failed");
@@ -121,8 +124,9 @@ ToolResult runTool(const TempFolder& folder, const ToolRun& run) {
   std::string inputPath = run.inputPath.empty() ? folder.path(".stdin") : run.inputPath;
   std::string outputPath = run.outputPath.empty() ? folder.path(".stdout") : run.outputPath;
   if (run.inputKind == Stream::File && run.inputPath.empty()) writeFile(inputPath, run.input);
-  Ends in = connect(run.inputKind, inputPath, true);
-  Ends out = connect(run.outputKind, outputPath, false);
+  Ends in = connect(run.oneTerminal ? Stream::Terminal : run.inputKind, inputPath, true);
+  Ends out =
+      run.oneTerminal ? Ends{} : connect(run.outputKind, outputPath, false, run.appendOutput);
   Ends err = connect(Stream::Pipe, "", false);
 
   std::vector<char*> argv;
@@ -144,20 +148,27 @@ ToolResult runTool(const TempFolder& folder, const ToolRun& run) {
       signal(SIGXFSZ, SIG_IGN);
     }
     dup2(in.child, 0);
-    dup2(out.child, 1);
+    dup2(run.oneTerminal ? in.child : out.child, 1);
     dup2(err.child, 2);
     for (int fd = 3; fd < 256; ++fd) close(fd);
+    if (run.oneTerminal && (setsid() < 0 || ioctl(0, TIOCSCTTY, 0) != 0)) _exit(125);
     for (int fd : run.closedStreams) close(fd);
+    if (run.unprivileged && geteuid() == 0) {
+      const gid_t nobody = 65534;
+      if (setgroups(0, nullptr) != 0 || setgid(nobody) != 0 || setuid(nobody) != 0) _exit(124);
+    }
     if (chdir(folder.root().c_str()) != 0) _exit(126);
     execv(argv[0], argv.data());
     _exit(127);
   }
   close(in.child);
-  close(out.child);
+  if (run.oneTerminal) out.parent = in.parent;  // read and written through one master
+  if (out.child >= 0) close(out.child);
   close(err.child);
   std::thread feeder;
   if (in.parent >= 0) {
-    feeder = std::thread([fd = in.parent, bytes = run.input, hold = run.holdStreams] {
+    bool hold = run.holdStreams || run.oneTerminal;  // the master is drained below
+    feeder = std::thread([fd = in.parent, bytes = run.input, hold] {
       if (!bytes.empty() && write(fd, bytes.data(), bytes.size()) < 0) perror("write");
       if (!hold) close(fd);
     });
@@ -185,11 +196,11 @@ ToolResult runTool(const TempFolder& folder, const ToolRun& run) {
   if (out.parent >= 0 && run.holdStreams) result.out = drain(out.parent);
   errReader.join();
   if (feeder.joinable()) feeder.join();
-  if (run.holdStreams && in.parent >= 0) close(in.parent);
+  if (run.holdStreams && in.parent >= 0 && !run.oneTerminal) close(in.parent);
   if (WIFEXITED(status)) result.status = WEXITSTATUS(status);
   if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
   // A device such as /dev/full is not read back: it never ends.
-  if (run.outputKind == Stream::File && outputPath.rfind("/dev/", 0) != 0) {
+  if (run.outputKind == Stream::File && !run.oneTerminal && outputPath.rfind("/dev/", 0) != 0) {
     result.out = readFile(outputPath);
   }
   return result;

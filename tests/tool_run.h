@@ -14,6 +14,11 @@ struct ToolRun {
   Stream inputKind = Stream::File;
   Stream outputKind = Stream::File;  // how standard output is connected
   std::string outputPath;            // when set, standard output is opened on this file
+  bool appendOutput = false;         // that file is opened for appending, as >> does
+  bool oneTerminal = false;          // standard input and output are one terminal, the
+                                     // tool's controlling terminal (/dev/tty)
+  bool unprivileged = false;         // when the test runs as root, the tool runs as
+                                     // nobody, so that file permissions hold
   long fileSizeLimit = -1;           // RLIMIT_FSIZE in bytes, with SIGXFSZ ignored
   int breakAfterMs = -1;             // sends SIGINT this long after the start, once the
                                      // tool waits in a system call

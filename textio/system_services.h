@@ -5,6 +5,8 @@
 
 #include <stdint.h>
 
+#include "textio/byte_text.h"
+
 using Handle = uint16_t;
 
 constexpr Handle StdInputHandle = 0;
@@ -30,8 +32,13 @@ class SystemServices {
 
   // What the platform needs beyond them to keep the text rules safe.
   virtual bool isStandardHandle(Handle handle) = 0;  // never released
-  // Whether name is the file open on handle under openName, whatever the spelling.
-  virtual bool isSameFile(Handle handle, const char* openName, const char* name) = 0;
+  // Whether both names stand for one regular file, which a create of either
+  // would truncate: under any spelling, through any link, and looked up
+  // without reading it. A device, a pipe, a folder or a name of nothing is
+  // never such a file. The names are whole, as long as the system takes them.
+  virtual bool isSameRegularFile(ByteText name, ByteText otherName) = 0;
+  // Whether name stands for the regular file that handle is open on.
+  virtual bool isRegularFileOn(ByteText name, Handle handle) = 0;
   virtual uint16_t nameTooLongCode() = 0;
   virtual const char* describe(uint16_t code) = 0;  // the system's words for its own code
   virtual const char* messageLineEnd() = 0;         // how a line for the user ends

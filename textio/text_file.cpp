@@ -4,6 +4,8 @@
 
 namespace {
 
+// The files in use: every open file, and every file whose open for reading
+// failed, which still guards its name.
 TextFile* openFiles = nullptr;
 
 bool anotherOutputOn(const TextFile& file) {
@@ -36,39 +38,51 @@ void unlinkOpen(TextFile& file) {
   }
   file.nextOpen = nullptr;
   file.sharesHandle = false;
+  file.guardsName = false;
   refreshSharing();
 }
 
-// Creating a file that this process reads would truncate it before it is read.
+// Creating a file that this process reads, or tried to read, would truncate
+// it before it is read.
 bool isBeingRead(const TextFile& file) {
   for (const TextFile* other = openFiles; other != nullptr; other = other->nextOpen) {
-    if (other->mode == Input && other->name[0] != 0 &&
-        services().isSameFile(other->handle, other->name, file.name)) {
+    if (other->guardsName && services().isSameRegularFile(file.boundName, other->boundName)) {
       return true;
     }
   }
   return false;
 }
 
-// Requests the open or the create; false, with the failure stored, when it fails.
-bool requestOpen(TextFile& file, uint16_t mode) {
-  FailedStep step = mode == Input ? FailedStep::Open : FailedStep::Create;
-  if (file.nameTooLong) {
-    storeFailure(services().nameTooLongCode(), step, true, file);
-    return false;
-  }
-  if (mode == Output && isBeingRead(file)) {
-    storeFailure(IoSameFile, step, false, file);
-    return false;
-  }
-  ServiceResult opened =
-      mode == Input ? services().openReadOnly(file.name) : services().create(file.name);
+// Takes the handle of a successful request; false, with the failure stored,
+// when it failed.
+bool takeHandle(TextFile& file, ServiceResult opened, FailedStep step) {
   if (opened.error != 0) {
     storeFailure(opened.error, step, true, file);
     return false;
   }
   file.handle = opened.value;
   return true;
+}
+
+// Opens or creates the named file; false, with the failure stored, when that fails.
+bool openNamed(TextFile& file, uint16_t mode) {
+  FailedStep step = mode == Input ? FailedStep::Open : FailedStep::Create;
+  if (file.nameTooLong) {
+    storeFailure(services().nameTooLongCode(), step, true, file);
+    return false;
+  }
+  if (mode == Input) return takeHandle(file, services().openReadOnly(file.name), step);
+  if (isBeingRead(file)) {
+    storeFailure(IoSameFile, step, false, file);
+    return false;
+  }
+  // A second handle on the file that standard output writes would truncate it,
+  // and each would write over the other's lines: the two share handle 1.
+  if (services().isRegularFileOn(file.boundName, StdOutputHandle)) {
+    file.handle = StdOutputHandle;
+    return true;
+  }
+  return takeHandle(file, services().create(file.name), step);
 }
 
 void open(TextFile& file, uint16_t mode) {
@@ -78,17 +92,21 @@ void open(TextFile& file, uint16_t mode) {
     storeFailure(IoNotBound, mode == Input ? FailedStep::Open : FailedStep::Create, false, file);
     return;
   }
+  unlinkOpen(file);  // the guard of an earlier failed open ends here
   file.mode = mode;
   file.bufferPos = 0;
   file.bufferEnd = 0;
   file.handle = mode == Input ? StdInputHandle : StdOutputHandle;
   file.isDevice = false;
-  if (file.name[0] != 0 && !requestOpen(file, mode)) {
+  // A file read under a name guards it, whether or not the open succeeds.
+  file.guardsName = mode == Input && file.name[0] != 0;
+  bool opened = file.name[0] == 0 || openNamed(file, mode);
+  if (!opened) {
     file.mode = Closed;
-    return;
+  } else if (mode == Output) {
+    file.isDevice = services().isCharacterDevice(file.handle);
   }
-  if (mode == Output) file.isDevice = services().isCharacterDevice(file.handle);
-  linkOpen(file);
+  if (opened || file.guardsName) linkOpen(file);
 }
 
 }  // namespace
@@ -102,6 +120,7 @@ void bind(TextFile& file, ByteText name) {
   file.isDevice = false;
   uint32_t length = 0;
   while (length < name.length && name.bytes[length] != 0) ++length;
+  file.boundName = ByteText{name.bytes, length};
   file.nameTooLong = length > MaxFileNameLength;
   if (file.nameTooLong) length = MaxFileNameLength;
   copyBytes(reinterpret_cast<uint8_t*>(file.name), name.bytes, length);
@@ -119,6 +138,7 @@ void openForWriting(TextFile& file) {
 void close(TextFile& file) {
   if (file.mode != Input && file.mode != Output) {
     storeFailure(IoNotOpen, FailedStep::Close, false, file);
+    unlinkOpen(file);  // a failed open's guard ends with it
     return;
   }
   if (file.mode == Output) flushBuffer(file);

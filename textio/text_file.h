@@ -26,7 +26,13 @@ struct TextFile {
   bool nameTooLong;    // the bound name had more than MaxFileNameLength characters
   char name[MaxFileNameLength + 1];
   uint8_t buffer[TextBufferSize];
-  TextFile* nextOpen;  // the list of open files, to see who shares a handle or a file
+  TextFile* nextOpen;  // the list of files in use, to see who shares a handle or a file
+  // The name as bound, whole, up to a zero byte: the bytes stay the caller's,
+  // and must last as long as the binding (the command line's words do).
+  ByteText boundName;
+  // Opened for reading under a name, whether or not that open succeeded: no
+  // create may truncate that file until this one is closed or bound again.
+  bool guardsName;
 };
 
 void bind(TextFile& file, ByteText name);
