@@ -43,7 +43,7 @@ auto systemCall(Call call) {
 
 }  // namespace
 
-uint16_t posixFailureCode(int error, SystemStep step) {
+uint16_t posixFailureCode(int error, FailedStep step) {
   switch (error) {
     case ENOSPC:
     case EDQUOT:
@@ -56,8 +56,8 @@ uint16_t posixFailureCode(int error, SystemStep step) {
     case ENOMEDIUM:
       return DeviceErrorBase + DriveNotReady;
     case EIO:
-      if (step == SystemStep::Write) return DeviceErrorBase + WriteFault;
-      if (step == SystemStep::Read) return DeviceErrorBase + ReadFault;
+      if (step == FailedStep::Write) return DeviceErrorBase + WriteFault;
+      if (step == FailedStep::Read) return DeviceErrorBase + ReadFault;
       return DeviceErrorBase + GeneralFailure;
   }
   return static_cast<uint16_t>(error);
@@ -65,9 +65,9 @@ uint16_t posixFailureCode(int error, SystemStep step) {
 
 namespace {
 
-ServiceResult openWith(const char* name, int flags) {
+ServiceResult openWith(const char* name, int flags, FailedStep step) {
   int descriptor = systemCall([=] { return ::open(name, flags | O_NOCTTY | O_CLOEXEC, 0666); });
-  if (descriptor < 0) return ServiceResult{0, posixFailureCode(errno, SystemStep::Open)};
+  if (descriptor < 0) return ServiceResult{0, posixFailureCode(errno, step)};
   return ServiceResult{static_cast<uint16_t>(descriptor), 0};
 }
 
@@ -83,16 +83,16 @@ void PosixSystem::guardStandardHandles() {
 }
 
 ServiceResult PosixSystem::openReadOnly(const char* name) {
-  return openWith(name, O_RDONLY);
+  return openWith(name, O_RDONLY, FailedStep::Open);
 }
 
 ServiceResult PosixSystem::create(const char* name) {
-  return openWith(name, O_WRONLY | O_CREAT | O_TRUNC);
+  return openWith(name, O_WRONLY | O_CREAT | O_TRUNC, FailedStep::Create);
 }
 
 ServiceResult PosixSystem::read(Handle handle, uint8_t* buffer, uint16_t count) {
   ssize_t got = systemCall([=] { return ::read(handle, buffer, count); });
-  if (got < 0) return ServiceResult{0, posixFailureCode(errno, SystemStep::Read)};
+  if (got < 0) return ServiceResult{0, posixFailureCode(errno, FailedStep::Read)};
   return ServiceResult{static_cast<uint16_t>(got), 0};
 }
 
@@ -106,7 +106,7 @@ namespace {
   uint16_t done = 0;
   for (;;) {
     if (put < 0) {
-      if (errno != EINTR) return ServiceResult{done, posixFailureCode(errno, SystemStep::Write)};
+      if (errno != EINTR) return ServiceResult{done, posixFailureCode(errno, FailedStep::Write)};
     } else if (put == 0) {
       return ServiceResult{done, 0};
     } else {
@@ -132,7 +132,7 @@ ServiceResult PosixSystem::write(Handle handle, const uint8_t* bytes, uint16_t c
 uint16_t PosixSystem::close(Handle handle) {
   actOnBreak();
   // Linux releases the descriptor even when close reports EINTR: never retry.
-  if (::close(handle) < 0 && errno != EINTR) return posixFailureCode(errno, SystemStep::Close);
+  if (::close(handle) < 0 && errno != EINTR) return posixFailureCode(errno, FailedStep::Close);
   return 0;
 }
 

@@ -3,14 +3,13 @@
 
 #include <stdint.h>
 
+#include "textio/io_result.h"
 #include "textio/system_services.h"
-
-// What a failing call was doing, where its errno alone does not tell the code.
-enum class SystemStep { Open, Read, Write, Close };
 
 // The code a failing call stores for errno: the device-level failures and a
 // full disk get the codes the text layer knows, every other errno is itself.
-uint16_t posixFailureCode(int error, SystemStep step);
+// The step the call was making tells an input/output error's kind.
+uint16_t posixFailureCode(int error, FailedStep step);
 
 class PosixSystem final : public SystemServices {
  public:

@@ -65,16 +65,17 @@ TEST_F(Dispositions, ABreakIgnoredAtTheStartStaysIgnored) {
 TEST(PosixFailureCodes, DeviceLevelFailuresAndAFullDisk) {
   struct {
     int error;
-    SystemStep step;
+    FailedStep step;
     uint16_t code;
   } cases[] = {
-      {EROFS, SystemStep::Open, 150},     {ENXIO, SystemStep::Open, 152},
-      {ENODEV, SystemStep::Read, 152},    {ENOMEDIUM, SystemStep::Open, 152},
-      {EIO, SystemStep::Write, 160},      {EIO, SystemStep::Read, 161},
-      {EIO, SystemStep::Open, 162},       {EIO, SystemStep::Close, 162},
-      {ENOSPC, SystemStep::Write, 101},   {EDQUOT, SystemStep::Write, 101},
-      {EFBIG, SystemStep::Write, 101},    {ENOENT, SystemStep::Open, ENOENT},
-      {EISDIR, SystemStep::Read, EISDIR}, {EPIPE, SystemStep::Write, EPIPE},
+      {EROFS, FailedStep::Open, 150},     {ENXIO, FailedStep::Open, 152},
+      {ENODEV, FailedStep::Read, 152},    {ENOMEDIUM, FailedStep::Open, 152},
+      {EIO, FailedStep::Write, 160},      {EIO, FailedStep::Read, 161},
+      {EIO, FailedStep::Open, 162},       {EIO, FailedStep::Create, 162},
+      {EIO, FailedStep::Close, 162},      {ENOSPC, FailedStep::Write, 101},
+      {EDQUOT, FailedStep::Write, 101},   {EFBIG, FailedStep::Write, 101},
+      {ENOENT, FailedStep::Open, ENOENT}, {EISDIR, FailedStep::Read, EISDIR},
+      {EPIPE, FailedStep::Write, EPIPE},
   };
   for (const auto& c : cases) EXPECT_EQ(posixFailureCode(c.error, c.step), c.code) << c.error;
 }
