@@ -19,6 +19,7 @@ volatile sig_atomic_t breakPending = 0;
 void (*breakHook)() = nullptr;
 struct sigaction savedInterrupt;
 struct sigaction savedBrokenPipe;
+struct sigaction savedFileSizeLimit;
 
 extern "C" void noteBreak(int) {
   breakPending = 1;
@@ -194,13 +195,16 @@ void PosixSystem::installHooks(void (*hook)()) {
   sigaction(SIGINT, nullptr, &savedInterrupt);
   // A break that the caller had set to be ignored, as for a background job, stays ignored.
   if (savedInterrupt.sa_handler != SIG_IGN) sigaction(SIGINT, &action, nullptr);
-  // A closed pipe is then an ordinary write failure, not a silent death.
+  // A closed pipe, or a file-size limit, is then an ordinary write failure
+  // (EPIPE, EFBIG), not a silent death that loses what is still buffered.
   action.sa_handler = SIG_IGN;
   sigaction(SIGPIPE, &action, &savedBrokenPipe);
+  sigaction(SIGXFSZ, &action, &savedFileSizeLimit);
 }
 
 void PosixSystem::restoreHooks() {
   actOnBreak();
+  sigaction(SIGXFSZ, &savedFileSizeLimit, nullptr);
   sigaction(SIGPIPE, &savedBrokenPipe, nullptr);
   sigaction(SIGINT, &savedInterrupt, nullptr);
   // A break that came just before the old handling was back still counts.

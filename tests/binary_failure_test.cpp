@@ -18,6 +18,12 @@ std::string longNames() {
   return crlf(lines);
 }
 
+std::string progress(int rounds) {
+  std::string bytes;
+  for (int r = 1; r <= rounds; ++r) bytes += "Round " + std::to_string(r) + "\r\n";
+  return bytes;
+}
+
 class Failures : public ::testing::Test {
  protected:
   void SetUp() override { writeFile(folder.path("roster.txt"), crlf({"A", "B", "C", "D"})); }
@@ -81,17 +87,29 @@ TEST_F(Failures, AClosedPipeAsStandardOutputIsAFailureNotASilentDeath) {
   EXPECT_EQ(readFile(folder.path("pairs.txt")).size(), 6u * 12);
 }
 
+// The limit's signal, left at its default as ulimit -f leaves it, would kill
+// the run and lose what standard output still held.
 TEST_F(Failures, AFileSizeLimitStandsInForAFullDisk) {
   writeFile(folder.path("roster.txt"), longNames());
   ToolRun r;
   r.args = {"roster.txt", "pairs.txt"};
   r.fileSizeLimit = 1000;
   ToolResult result = runTool(folder, r);
+  EXPECT_EQ(result.signal, 0);
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.err, "roundrobin: cannot write 'pairs.txt': disk full\n");
   std::string pairs = readFile(folder.path("pairs.txt"));
   EXPECT_EQ(pairs.size(), 1000u);
   EXPECT_EQ(pairs.substr(0, 6), std::string(6, 'b'));
+  EXPECT_EQ(result.out, "Round 1\r\n");  // held until the end, and written then
+  // Standard output, a file too, reaching the limit at the end.
+  r.args = {"roster.txt", "/dev/null"};
+  r.fileSizeLimit = 100;
+  result = runTool(folder, r);
+  EXPECT_EQ(result.signal, 0);
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err, "roundrobin: cannot write standard output: disk full\n");
+  EXPECT_EQ(result.out, progress(31).substr(0, 100));
 }
 
 TEST_F(Failures, ACleanRunSaysNothing) {

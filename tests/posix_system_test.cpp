@@ -29,19 +29,23 @@ class Dispositions : public ::testing::Test {
   void SetUp() override {
     sigaction(SIGINT, nullptr, &savedInterrupt);
     sigaction(SIGPIPE, nullptr, &savedPipe);
+    sigaction(SIGXFSZ, nullptr, &savedFileSize);
   }
   void TearDown() override {
     sigaction(SIGINT, &savedInterrupt, nullptr);
     sigaction(SIGPIPE, &savedPipe, nullptr);
+    sigaction(SIGXFSZ, &savedFileSize, nullptr);
   }
   PosixSystem posix;
   struct sigaction savedInterrupt;
   struct sigaction savedPipe;
+  struct sigaction savedFileSize;
 };
 
-TEST_F(Dispositions, TheBreakIsCaughtAndAClosedPipeIgnoredUntilTheEnd) {
+TEST_F(Dispositions, TheBreakIsCaughtAndAClosedPipeAndAFileSizeLimitIgnoredUntilTheEnd) {
   signal(SIGINT, SIG_DFL);
   signal(SIGPIPE, SIG_DFL);
+  signal(SIGXFSZ, SIG_DFL);
   posix.installHooks(noHook);
   struct sigaction interrupt;
   sigaction(SIGINT, nullptr, &interrupt);
@@ -49,9 +53,11 @@ TEST_F(Dispositions, TheBreakIsCaughtAndAClosedPipeIgnoredUntilTheEnd) {
   EXPECT_NE(interrupt.sa_handler, SIG_IGN);
   EXPECT_EQ(interrupt.sa_flags & SA_RESTART, 0);  // a blocked call must return
   EXPECT_EQ(disposition(SIGPIPE), SIG_IGN);
+  EXPECT_EQ(disposition(SIGXFSZ), SIG_IGN);
   posix.restoreHooks();
   EXPECT_EQ(disposition(SIGINT), SIG_DFL);
   EXPECT_EQ(disposition(SIGPIPE), SIG_DFL);
+  EXPECT_EQ(disposition(SIGXFSZ), SIG_DFL);
 }
 
 TEST_F(Dispositions, ABreakIgnoredAtTheStartStaysIgnored) {

@@ -141,11 +141,11 @@ ToolResult runTool(const TempFolder& folder, const ToolRun& run) {
     // The tool starts with the signal handling a shell gives a foreground job.
     signal(SIGINT, SIG_DFL);
     signal(SIGPIPE, SIG_DFL);
+    signal(SIGXFSZ, SIG_DFL);  // as a shell's ulimit -f leaves it: the limit kills
     if (run.fileSizeLimit >= 0) {
       struct rlimit limit = {static_cast<rlim_t>(run.fileSizeLimit),
                              static_cast<rlim_t>(run.fileSizeLimit)};
       setrlimit(RLIMIT_FSIZE, &limit);
-      signal(SIGXFSZ, SIG_IGN);
     }
     dup2(in.child, 0);
     dup2(run.oneTerminal ? in.child : out.child, 1);

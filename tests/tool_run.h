@@ -19,7 +19,7 @@ struct ToolRun {
                                      // tool's controlling terminal (/dev/tty)
   bool unprivileged = false;         // when the test runs as root, the tool runs as
                                      // nobody, so that file permissions hold
-  long fileSizeLimit = -1;           // RLIMIT_FSIZE in bytes, with SIGXFSZ ignored
+  long fileSizeLimit = -1;           // RLIMIT_FSIZE in bytes, SIGXFSZ at its default
   int breakAfterMs = -1;             // sends SIGINT this long after the start, once the
                                      // tool waits in a system call
   std::vector<int> closedStreams;    // standard descriptors the tool starts without
