@@ -74,13 +74,16 @@ ServiceResult openWith(const char* name, int flags, FailedStep step) {
 
 }  // namespace
 
-void PosixSystem::guardStandardHandles() {
+MissingStandIn PosixSystem::guardStandardHandles() {
   for (int descriptor = 0; descriptor <= StdErrorHandle; ++descriptor) {
     if (fcntl(descriptor, F_GETFD) >= 0 || errno != EBADF) continue;
     // The lowest free number is this one. Opened the other way round, it
     // refuses reads or writes with EBADF, as the closed descriptor did.
-    ::open("/dev/null", (descriptor == StdInputHandle ? O_WRONLY : O_RDONLY) | O_NOCTTY);
+    int flags = (descriptor == StdInputHandle ? O_WRONLY : O_RDONLY) | O_NOCTTY;
+    if (::open("/dev/null", flags) < 0) return MissingStandIn{descriptor, errno};
+    standIns_ = static_cast<uint8_t>(standIns_ | 1 << descriptor);
   }
+  return MissingStandIn{-1, 0};
 }
 
 ServiceResult PosixSystem::openReadOnly(const char* name) {
@@ -138,6 +141,8 @@ uint16_t PosixSystem::close(Handle handle) {
 }
 
 bool PosixSystem::isCharacterDevice(Handle handle) {
+  // A stand-in answers as the closed descriptor would have: the query fails.
+  if (handle <= StdErrorHandle && (standIns_ >> handle & 1) != 0) return false;
   struct stat status;
   return systemCall([&] { return fstat(handle, &status); }) == 0 && S_ISCHR(status.st_mode);
 }

@@ -11,12 +11,19 @@
 // The step the call was making tells an input/output error's kind.
 uint16_t posixFailureCode(int error, FailedStep step);
 
+// A closed standard descriptor that could not be given its stand-in.
+struct MissingStandIn {
+  int descriptor;  // -1 when every closed one has its stand-in
+  int error;       // why /dev/null could not be opened
+};
+
 class PosixSystem final : public SystemServices {
  public:
   // Gives each closed standard descriptor (0 to 2) a stand-in on which every
   // use still fails, so that a file the tool opens can never take its number:
-  // progress lines or messages would otherwise land in the pairing file.
-  void guardStandardHandles();
+  // progress lines or messages would otherwise land in the pairing file. Stops
+  // at the first that cannot be given one; then nothing may be opened.
+  MissingStandIn guardStandardHandles();
 
   ServiceResult openReadOnly(const char* name) override;
   ServiceResult create(const char* name) override;
@@ -33,4 +40,7 @@ class PosixSystem final : public SystemServices {
   void installHooks(void (*breakHook)()) override;
   void restoreHooks() override;
   [[noreturn]] void terminate(uint8_t status) override;
+
+ private:
+  uint8_t standIns_ = 0;  // the standard descriptors that are stand-ins, one bit each
 };

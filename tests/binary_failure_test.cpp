@@ -210,15 +210,53 @@ namespace {
 class ClosedStreams : public Failures {};
 
 TEST_F(ClosedStreams, ProgressLinesNeverLandInThePairingFile) {
+  for (std::vector<int> closed : {std::vector<int>{1}, std::vector<int>{0, 1}}) {
+    ToolRun r;
+    r.args = {"roster.txt", "pairs.txt"};
+    r.closedStreams = closed;
+    ToolResult result = runTool(folder, r);
+    // The stand-in is no device, as the closed descriptor was none: the
+    // progress lines wait for the end, where they fail, and the pairing file
+    // gets all of its own lines and no progress line.
+    EXPECT_EQ(readFile(folder.path("pairs.txt")), crlf({"A D xxxx_1", "B C xxxx_1", "A C xxxx_2",
+                                                        "B D xxxx_2", "A B xxxx_3", "C D xxxx_3"}))
+        << closed.size();
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "roundrobin: cannot write standard output: Bad file descriptor\n");
+  }
+}
+
+// Where /dev/null cannot be opened, a closed descriptor stays free and the
+// first file opened would take its number: the run opens nothing at all.
+TEST_F(ClosedStreams, WithoutAStandInNothingIsOpened) {
   ToolRun r;
   r.args = {"roster.txt", "pairs.txt"};
-  r.closedStreams = {0, 1};
+  r.withoutDevices = true;
   ToolResult result = runTool(folder, r);
-  // The first progress line fails as on the closed descriptor, and the writes
-  // stop there; no progress line is written into the pairing file.
-  EXPECT_EQ(readFile(folder.path("pairs.txt")), "");
-  EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.err, "roundrobin: cannot write standard output: Bad file descriptor\n");
+  if (result.status != 0)
+    GTEST_SKIP() << "no run without /dev here: it takes root and a static build";
+  ASSERT_EQ(unlink(folder.path("pairs.txt").c_str()), 0);
+  struct {
+    std::vector<int> closed;
+    std::string err;
+  } cases[] = {
+      {{0},
+       "roundrobin: cannot open '/dev/null' in place of closed standard input: No such file "
+       "or directory\n"},
+      {{1},
+       "roundrobin: cannot open '/dev/null' in place of closed standard output: No such "
+       "file or directory\n"},
+      {{2}, ""},
+      {{0, 2}, ""},
+  };
+  for (const auto& c : cases) {
+    r.closedStreams = c.closed;
+    result = runTool(folder, r);
+    EXPECT_EQ(result.status, 1) << c.closed[0];
+    EXPECT_EQ(result.err, c.err) << c.closed[0];
+    EXPECT_FALSE(fileExists(folder.path("pairs.txt"))) << c.closed[0];
+    EXPECT_EQ(result.out, "") << c.closed[0];
+  }
 }
 
 TEST_F(ClosedStreams, MessagesNeverLandInThePairingFile) {

@@ -8,6 +8,7 @@
 #include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -156,6 +157,13 @@ ToolResult runTool(const TempFolder& folder, const ToolRun& run) {
     if (run.unprivileged && geteuid() == 0) {
       const gid_t nobody = 65534;
       if (setgroups(0, nullptr) != 0 || setgid(nobody) != 0 || setuid(nobody) != 0) _exit(124);
+    }
+    if (run.withoutDevices) {
+      // Started from a descriptor opened before, as no path leads to it after.
+      int binary = open(argv[0], O_RDONLY | O_CLOEXEC);
+      if (binary < 0 || chroot(folder.root().c_str()) != 0 || chdir("/") != 0) _exit(123);
+      syscall(SYS_execveat, binary, "", argv.data(), environ, AT_EMPTY_PATH);
+      _exit(127);
     }
     if (chdir(folder.root().c_str()) != 0) _exit(126);
     execv(argv[0], argv.data());

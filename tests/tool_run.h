@@ -17,6 +17,8 @@ struct ToolRun {
   bool appendOutput = false;         // that file is opened for appending, as >> does
   bool oneTerminal = false;          // standard input and output are one terminal, the
                                      // tool's controlling terminal (/dev/tty)
+  bool withoutDevices = false;       // the tool's folder is the root of its file system,
+                                     // where no /dev is (when the test may chroot)
   bool unprivileged = false;         // when the test runs as root, the tool runs as
                                      // nobody, so that file permissions hold
   long fileSizeLimit = -1;           // RLIMIT_FSIZE in bytes, SIGXFSZ at its default
