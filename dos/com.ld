@@ -12,7 +12,11 @@ SECTIONS {
   /* Static constructors would need running: there must be none. */
   .init_array : { *(.init_array .init_array.* .ctors .ctors.*) }
   ASSERT(SIZEOF(.init_array) == 0, "static constructors are not run in RROBIN.COM")
-  /* Room for the stack below the top of the segment. */
-  ASSERT(__bss_end <= 0xE000, "RROBIN.COM leaves too little of its segment for the stack")
+  /* The stack follows, and ends the memory the program uses: 2 KiB, three
+     times the deepest use measured (600 bytes, for a message), which leaves
+     room for the interrupts that run on it. */
+  __stack_top = ALIGN(__bss_end + 0x800, 16);
+  __stack_paragraphs = __stack_top / 16;
+  ASSERT(__stack_top <= 0xFFF0, "RROBIN.COM leaves too little of its segment for the stack")
   /DISCARD/ : { *(.comment) *(.note*) *(.eh_frame*) *(.gnu*) }
 }

@@ -1,0 +1,152 @@
+# Sourced by the DOS runs, in DOSBox and on FreeDOS: a batch file of DOS
+# commands, the exit statuses it records, and the case table that holds
+# RROBIN.COM to the Linux build byte for byte.
+#
+# The caller sets: work (a scratch folder), dos (the files DOS sees, copied
+# back after the run where DOS keeps them elsewhere), lin (the Linux run's
+# folder), batch (the batch file), drive (the letter of the drive DOS runs on).
+
+line() { printf '%s\r\n' "$*" >>"$batch"; }
+labels=0
+
+# Writes the errorlevel of the last command to file as S0, S1, SX (2 to 254) or
+# S255. A redirection under a false IF still creates its file, so GOTO decides.
+capture_status() {
+  labels=$((labels + 1))
+  local file=$1 label=L$labels  # short: a batch label may count only 8 characters
+  line "IF ERRORLEVEL 255 GOTO ${label}F"
+  line "IF ERRORLEVEL 2 GOTO ${label}X"
+  line "IF ERRORLEVEL 1 GOTO ${label}1"
+  line "ECHO S0>$file"
+  line "GOTO ${label}E"
+  line ":${label}1"
+  line "ECHO S1>$file"
+  line "GOTO ${label}E"
+  line ":${label}X"
+  line "ECHO SX>$file"
+  line "GOTO ${label}E"
+  line ":${label}F"
+  line "ECHO S255>$file"
+  line ":${label}E"
+}
+
+# The status capture_status wrote to file, or "missing".
+status_in() { tr -d '\r\n' <"$dos/$1" 2>/dev/null || echo missing; }
+
+passed=0
+failed=0
+verdict() {  # verdict OK|text
+  if [ "$1" = OK ]; then passed=$((passed + 1)); else failed=$((failed + 1)); echo "FAILED: $1"; fi
+}
+summary() {
+  echo "$passed passed, $failed failed"
+  [ "$failed" -eq 0 ] && [ "$passed" -gt 0 ]
+}
+
+names() { for i in $(seq 1 "$1"); do printf 'P%d\r\n' "$i"; done; }
+
+# add_case NUMBER 'WORDS' ROSTER-BYTES [stdin]: ROSTER-BYTES '-' leaves the roster out.
+cases=()
+add_case() {
+  local n=$1 words=$2 roster=$3 input=${4:-}
+  cases+=("$n")
+  printf '%s' "$words" >"$work/words$n"
+  printf '%s' "$input" >"$work/input$n"
+  if [ "$roster" != - ]; then
+    printf '%s' "$roster" >"$dos/R$n.TXT"
+    cp "$dos/R$n.TXT" "$lin/R$n.TXT"
+  fi
+  if [ "$input" = stdin ]; then
+    line "RROBIN.COM $words < R$n.TXT > O$n.TXT"
+  else
+    line "RROBIN.COM $words > O$n.TXT"
+  fi
+  capture_status "S$n.TXT"
+}
+
+# The cases: every line rule, the bye, the limits, devices and refusals.
+add_case_table() {
+  add_case 1 "R1.TXT P1.TXT" $'A\r\nB\r\nC\r\nD\r\n'
+  add_case 2 "R2.TXT P2.TXT CLUB" $'A\r\nB\r\nC\r\nD\r\nE\r\n'
+  add_case 3 "R3.TXT P3.TXT" ''
+  add_case 4 "R4.TXT P4.TXT" $'Solo\r\n'
+  add_case 5 "R5.TXT P5.TXT" $'A\r\nB\r\nC\r\n'
+  add_case 6 "R6.TXT P6.TXT" "$(names 32)"
+  add_case 7 "R7.TXT P7.TXT" $'\r\nB\r\n\r\nD\r\nE'
+  add_case 8 "R8.TXT P8.TXT" $'Ann\r\nBo\x1aB\r\nCy\r\n'
+  add_case 9 "R9.TXT P9.TXT" "$(printf 'x%.0s' $(seq 300))"$'\r\nB\r\nC\r\n'
+  add_case 10 "" $'A\r\nB\r\nC\r\nD\r\n' stdin
+  add_case 11 "NOPE.TXT P11.TXT" -
+  add_case 12 "R12.TXT P12.TXT" "$(names 33)"
+  add_case 13 "R13.TXT CON" $'A\r\nB\r\nC\r\n'
+  add_case 14 "R14.TXT NUL" $'A\r\nB\r\nC\r\n'
+  add_case 15 "R15.TXT P15.TXT \"Spring Open\" more" $'A\r\nB\r\n'
+  add_case 16 "R16.TXT P16.TXT" $'A\nB\nC\n'
+  add_case 17 "R17.TXT R17.TXT" $'A\r\nB\r\n'
+  add_case 18 "R18.TXT $drive:\\R18.TXT" $'A\r\nB\r\n'
+  add_case 19 "R19.TXT $(printf 'N%.0s' $(seq 80))" $'A\r\nB\r\n'
+}
+
+# The file is the same in both folders, or missing from both.
+same() {
+  if [ -e "$dos/$1" ] || [ -e "$lin/$1" ]; then cmp -s "$dos/$1" "$lin/$1"; fi
+}
+
+# Runs every case on Linux and compares: status, standard output, pairing file.
+check_cases() {  # check_cases LINUX-BINARY
+  local linux=$1 n words input linwords status dosstatus pairs
+  for n in "${cases[@]}"; do
+    words=$(cat "$work/words$n")
+    input=$(cat "$work/input$n")
+    linwords=${words//CON//dev/null}
+    linwords=${linwords//NUL//dev/null}
+    linwords=${linwords//$drive:\\/./}
+    set +e
+    if [ "$input" = stdin ]; then
+      (cd "$lin" && "$linux" $linwords <"R$n.TXT" >"O$n.TXT" 2>/dev/null)
+    else
+      (cd "$lin" && "$linux" $linwords </dev/null >"O$n.TXT" 2>/dev/null)
+    fi
+    status=$?
+    set -e
+    dosstatus=$(status_in "S$n.TXT")
+    if [ "$dosstatus" != "S$status" ]; then
+      verdict "case $n ($words): exit status $dosstatus in DOS, $status on Linux"
+      continue
+    fi
+    if ! cmp -s "$dos/O$n.TXT" "$lin/O$n.TXT"; then
+      verdict "case $n ($words): standard output differs"
+      continue
+    fi
+    pairs=$(awk '{print $2}' <<<"$words")
+    pairs=${pairs#$drive:\\}
+    if [ -n "$pairs" ] && [ "$pairs" != CON ] && [ "$pairs" != NUL ] && ! same "$pairs"; then
+      verdict "case $n ($words): $pairs differs"
+      continue
+    fi
+    verdict OK
+  done
+}
+
+# What SMALLBLK.COM reported for RROBIN.COM in a block of 400h paragraphs
+# (SB1.TXT, pairing file P1.TXT), too small, and of C00h (SB2.TXT, P2.TXT),
+# which holds it; P.TXT in the Linux folder is the schedule it must write.
+check_small_blocks() {
+  local intact=$'the block after it is intact\r\nthe memory chain holds\r\n'
+  local expected=$'roundrobin: not enough memory for this program\r\nexit status 0001\r\n'$intact
+  if [ "$(status_in SBS1.TXT)" != S0 ] || ! cmp -s "$dos/SB1.TXT" <(printf '%s' "$expected"); then
+    verdict "in a block of 400h paragraphs: [$(tr -d '\r' <"$dos/SB1.TXT" 2>/dev/null)]"
+  elif [ -e "$dos/P1.TXT" ]; then
+    verdict "in a block of 400h paragraphs: RROBIN.COM created its pairing file"
+  else
+    verdict OK
+  fi
+  expected=$'Round 1\r\nRound 2\r\nRound 3\r\nexit status 0000\r\n'$intact
+  if [ "$(status_in SBS2.TXT)" != S0 ] || ! cmp -s "$dos/SB2.TXT" <(printf '%s' "$expected"); then
+    verdict "in a block of C00h paragraphs: [$(tr -d '\r' <"$dos/SB2.TXT" 2>/dev/null)]"
+  elif ! cmp -s "$dos/P2.TXT" "$lin/P.TXT"; then
+    verdict "in a block of C00h paragraphs: the pairing file differs"
+  else
+    verdict OK
+  fi
+}
