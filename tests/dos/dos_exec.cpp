@@ -2,13 +2,11 @@
 
 #include "tests/dos/dos_test_io.h"
 
-extern "C" {
-// Where the stack pointer waits out the child: DOS 2 does not keep it.
-uint16_t execSavedSp;
-uint16_t execSavedSs;
-}
-
 namespace {
+
+// Where the stack pointer waits out the child: DOS 2 does not keep it.
+uint16_t savedSp;
+uint16_t savedSs;
 
 uint16_t offsetOf(const void* p) {
   return static_cast<uint16_t>(reinterpret_cast<uintptr_t>(p));
@@ -55,19 +53,19 @@ uint8_t runProgram(const char* program, const CommandTailBytes& tail) {
       "pushl %%ebp\n\t"
       "pushw %%ds\n\t"
       "pushw %%es\n\t"
-      "movw %%sp, %%cs:execSavedSp\n\t"
-      "movw %%ss, %%cs:execSavedSs\n\t"
+      "movw %%sp, %%cs:%[sp]\n\t"
+      "movw %%ss, %%cs:%[ss]\n\t"
       "pushw %%ds\n\t"
       "popw %%es\n\t"
       "int $0x21\n\t"
       "cli\n\t"
-      "movw %%cs:execSavedSs, %%ss\n\t"
-      "movw %%cs:execSavedSp, %%sp\n\t"
+      "movw %%cs:%[ss], %%ss\n\t"
+      "movw %%cs:%[sp], %%sp\n\t"
       "sti\n\t"
       "popw %%es\n\t"
       "popw %%ds\n\t"
       "popl %%ebp"
-      : "+a"(ax), "+d"(dx), "+b"(bx), "=@ccc"(failed)
+      : "+a"(ax), "+d"(dx), "+b"(bx), "=@ccc"(failed), [sp] "=m"(savedSp), [ss] "=m"(savedSs)
       :
       : "ecx", "esi", "edi", "memory");
   if (failed) {
