@@ -7,6 +7,8 @@ SECTIONS {
   .rodata : { *(.rodata .rodata.*) }
   .data : { *(.data .data.*) }
   __bss_start = .;
+  /* The file holds everything up to here; it is kept small. */
+  ASSERT(__bss_start - 0x100 < 10240, "a DOS program here must stay under 10 KiB")
   .bss : { *(.bss .bss.*) *(COMMON) }
   __bss_end = .;
   /* Static constructors would need running: there must be none. */
