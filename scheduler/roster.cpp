@@ -23,6 +23,7 @@ void addByeSlot() {
 }
 
 bool rosterHoldsLineFeed() {
+  if (Scheduler.RosterFile.lineFeedSkipped) return true;  // past a name's 255th byte
   for (int16_t slot = 1; slot <= Scheduler.slotCount; ++slot) {
     if (holdsByte(Scheduler.Roster[slot], LineFeed)) return true;
   }

@@ -8,5 +8,6 @@ enum class RosterOutcome { Read, TooManyNames };
 RosterOutcome readRoster();
 // Makes the slot count even with an empty-named bye slot.
 void addByeSlot();
-// True when a name holds an LF byte: the roster's lines did not end with CR LF.
+// True when a roster line held an LF byte, in its name or in the part of it
+// that was skipped: the roster's lines did not end with CR LF.
 bool rosterHoldsLineFeed();

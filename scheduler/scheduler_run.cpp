@@ -66,7 +66,7 @@ void reportTooManyNames() {
 void warnLineFeeds() {
   MessageLine line;
   startMessage(line);
-  appendText(line, "warning: a name in roster ");
+  appendText(line, "warning: a line in roster ");
   appendFileName(line, Scheduler.RosterFile);
   appendText(line, " holds an LF byte; roster lines end with CR LF");
   sendMessage(line);

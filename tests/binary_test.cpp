@@ -201,13 +201,18 @@ TEST_F(Binary, MoreThan32NamesAreRefused) {
 }
 
 TEST_F(Binary, AnLfOnlyRosterKeepsTheLineRulesAndWarns) {
-  ToolResult r = schedule("A\nB\nC\n");
-  EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out, progress(1));
-  EXPECT_EQ(pairs(), "");
-  EXPECT_EQ(r.err,
-            "roundrobin: warning: a name in roster 'roster.txt' holds an LF byte; roster lines "
-            "end with CR LF\n");
+  // The LF in the name, or only in the part of the line past its 255th byte.
+  for (const std::string& roster :
+       {std::string("A\nB\nC\n"), std::string(255, 'x') + "\nBob\nCarol\n"}) {
+    ToolResult r = schedule(roster);
+    EXPECT_EQ(r.status, 0) << roster.size();
+    EXPECT_EQ(r.out, progress(1)) << roster.size();
+    EXPECT_EQ(pairs(), "") << roster.size();
+    EXPECT_EQ(r.err,
+              "roundrobin: warning: a line in roster 'roster.txt' holds an LF byte; roster lines "
+              "end with CR LF\n")
+        << roster.size();
+  }
 }
 
 TEST_F(Binary, AFileNameOver79CharactersOpensNothing) {

@@ -100,14 +100,26 @@ TEST_F(SchedulerRun, ThirtyTwoNamesThenTheEndOrAControlZAreFine) {
   }
 }
 
-TEST_F(SchedulerRun, AnLfInANameGivesOneWarningAndTheSameOutput) {
-  fake.files["r"] = FakeFile{"A\nB\nC\n"};
-  EXPECT_EQ(run({"r", "p"}), 0);
-  EXPECT_EQ(err(),
-            "roundrobin: warning: a name in roster 'r' holds an LF byte; roster lines end with "
-            "CR LF\n");
-  EXPECT_EQ(out(), "Round 1\r\n");
-  EXPECT_EQ(fake.files["p"].bytes, "");
+TEST_F(SchedulerRun, AnLfInALineGivesOneWarningAndTheSameOutput) {
+  const std::string x(255, 'x');
+  const std::string y(255, 'y');
+  struct {
+    std::string roster;
+    std::string pairs;
+  } cases[] = {
+      {"A\nB\nC\n", ""},                                             // in the name
+      {x + "xx\r\n" + y + "yy\n\r\n", x + " " + y + " xxxx_1\r\n"},  // only in a skipped part
+  };
+  for (const auto& c : cases) {
+    startAfresh();
+    fake.files["r"] = FakeFile{c.roster};
+    EXPECT_EQ(run({"r", "p"}), 0);
+    EXPECT_EQ(err(),
+              "roundrobin: warning: a line in roster 'r' holds an LF byte; roster lines end with "
+              "CR LF\n");
+    EXPECT_EQ(out(), "Round 1\r\n");
+    EXPECT_EQ(fake.files["p"].bytes, c.pairs);
+  }
 }
 
 TEST_F(SchedulerRun, APairingFileThatIsStandardOutputsFileGetsTheLinesAsWithNoName) {

@@ -49,6 +49,7 @@ struct LineCase {
   const char* label;
   std::string bytes;
   std::vector<std::string> lines;
+  bool lineFeedSkipped = false;  // an LF that ended no line was in a skipped part
 };
 
 std::string repeat(char c, size_t n) {
@@ -83,13 +84,23 @@ TEST_F(TextReading, LineRulesHoldByteForByte) {
       {"CR as byte 128, LF as 129", repeat('y', 127) + "\r\nB\r\n", {repeat('y', 127), "B"}},
       {"LF-only, longer than a name",
        repeat('z', 200) + "\n" + repeat('z', 200) + "\n",
-       {repeat('z', 200) + "\n" + repeat('z', 54)}},
+       {repeat('z', 200) + "\n" + repeat('z', 54)},
+       true},
+      {"LF-only, with no LF in the first 255 bytes",
+       repeat('x', 255) + "\nBob\nCarol\n",
+       {repeat('x', 255)},
+       true},
+      {"an LF in the skipped part of a CR line",
+       repeat('w', 256) + "\n\r\nB\r\n",
+       {repeat('w', 255), "B"},
+       true},
   };
   for (const LineCase& c : cases) {
     startAfresh();
     openFile(c.bytes);
     EXPECT_EQ(readLines(), c.lines) << c.label;
     EXPECT_EQ(IoResult, 0) << c.label;
+    EXPECT_EQ(file.lineFeedSkipped, c.lineFeedSkipped) << c.label;
   }
 }
 

@@ -98,6 +98,7 @@ void open(TextFile& file, uint16_t mode) {
   file.bufferEnd = 0;
   file.handle = mode == Input ? StdInputHandle : StdOutputHandle;
   file.isDevice = false;
+  file.lineFeedSkipped = false;
   // A file read under a name guards it, whether or not the open succeeds.
   file.guardsName = mode == Input && file.name[0] != 0;
   bool opened = file.name[0] == 0 || openNamed(file, mode);

@@ -33,6 +33,9 @@ struct TextFile {
   // Opened for reading under a name, whether or not that open succeeded: no
   // create may truncate that file until this one is closed or bound again.
   bool guardsName;
+  // Input: skipLine passed over an LF that ended no line, which shows lines
+  // ended with LF alone as surely as an LF in a name does.
+  bool lineFeedSkipped;
 };
 
 void bind(TextFile& file, ByteText name);

@@ -61,6 +61,7 @@ void skipLine(TextFile& file) {
     uint8_t byte = nextByte(file);
     if (byte == EndOfFileMark) return;
     ++file.bufferPos;
+    if (byte == LineFeed) file.lineFeedSkipped = true;
     if (byte == CarriageReturn) {
       if (hasNextByte(file) && nextByte(file) == LineFeed) ++file.bufferPos;
       return;
