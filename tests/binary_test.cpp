@@ -227,13 +227,34 @@ TEST_F(Binary, AFileNameOver79CharactersOpensNothing) {
   EXPECT_FALSE(fileExists(folder.path(name100)));
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "roundrobin: cannot create '" + cut + "...': File name too long\n");
+  EXPECT_EQ(r.err,
+            "roundrobin: cannot create '" + cut + "...': file names are limited to 79 bytes\n");
   // As the roster, it does not read the 79-character file either.
   run.args = {name100, "pairs.txt"};
   r = runTool(folder, run);
   EXPECT_EQ(r.out, "");
-  EXPECT_EQ(r.err, "roundrobin: cannot open '" + cut + "...': File name too long\n");
+  EXPECT_EQ(r.err,
+            "roundrobin: cannot open '" + cut + "...': file names are limited to 79 bytes\n");
   EXPECT_EQ(pairs(), "");
+  // Cut inside a UTF-8 character, the name shows without that character's
+  // first bytes; bytes that are no UTF-8 show as they are.
+  const std::string euro = "\xE2\x82\xAC";
+  struct {
+    std::string name;
+    std::string shown;
+  } cuts[] = {
+      {std::string(77, 'u') + euro + "x", std::string(77, 'u')},
+      {std::string(76, 'u') + euro + "x", std::string(76, 'u') + euro},
+      {std::string(78, 'u') + "\xC3\xA9x", std::string(78, 'u')},
+      {std::string(78, 'u') + "\xE9\xE9x", std::string(78, 'u') + "\xE9"},
+      {std::string(79, 'u') + "\x80x", std::string(79, 'u')},
+  };
+  for (const auto& c : cuts) {
+    run.args = {"roster.txt", c.name};
+    r = runTool(folder, run);
+    EXPECT_EQ(r.err, "roundrobin: cannot create '" + c.shown +
+                         "...': file names are limited to 79 bytes\n");
+  }
   // Exactly 79 characters work.
   const std::string name79(79, 'm');
   run.args = {"roster.txt", name79};
@@ -282,8 +303,8 @@ TEST_F(Binary, TheRosterIsNeverTruncatedWhenItsOwnOpenFails) {
   EXPECT_EQ(readFile(folder.path(sub + "/roster.txt")), roster);
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "");
-  EXPECT_EQ(r.err,
-            "roundrobin: cannot open '" + run.args[0].substr(0, 79) + "...': File name too long\n");
+  EXPECT_EQ(r.err, "roundrobin: cannot open '" + run.args[0].substr(0, 79) +
+                       "...': file names are limited to 79 bytes\n");
   // A roster its owner may write but not read.
   writeFile(folder.path("wo"), roster);
   ASSERT_EQ(chmod(folder.path("wo").c_str(), 0200), 0);

@@ -152,7 +152,18 @@ struct ReportCase {
 TEST_F(Termination, ReportWording) {
   TextFile named = {};
   bind(named, literalText("pairs.txt"));
+  const std::string name100(100, 'n');
+  TextFile longNamed = {};
+  bind(longNamed, ByteText{reinterpret_cast<const uint8_t*>(name100.data()), 100});
+  const std::string shown = "'" + name100.substr(0, 79) + "...'";
   const std::vector<ReportCase> cases = {
+      // Refused for its length before any request, whatever code the system has for it.
+      {{36, FailedStep::Open, false, &longNamed},
+       "cannot open " + shown + ": file names are limited to 79 bytes"},
+      {{3, FailedStep::Create, false, &longNamed},
+       "cannot create " + shown + ": file names are limited to 79 bytes"},
+      {{IoNotOpen, FailedStep::Close, false, &longNamed},
+       "cannot close " + shown + ": file not open"},
       {{IoWriteIncomplete, FailedStep::Write, false, &named},
        "cannot write 'pairs.txt': disk full"},
       // A platform's own full disk reads the same.

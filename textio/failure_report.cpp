@@ -43,6 +43,14 @@ const char* textRuleMeaning(uint16_t code) {
 }
 
 void appendReason(MessageLine& line, const FailureRecord& failure) {
+  // A name too long for the tool is refused before any request: the system's
+  // own words would tell of its limit, not of this one.
+  bool opening = failure.step == FailedStep::Open || failure.step == FailedStep::Create;
+  static_assert(MaxFileNameLength == 79, "the words below name the limit");
+  if (opening && failure.file->nameTooLong) {
+    appendText(line, "file names are limited to 79 bytes");
+    return;
+  }
   // A platform stores 101 for its own full-disk failures too: the words are the same.
   bool textRule = !failure.fromSystem || failure.code == IoWriteIncomplete;
   const char* meaning = textRule ? textRuleMeaning(failure.code) : deviceErrorMeaning(failure.code);

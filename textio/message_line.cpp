@@ -11,11 +11,25 @@ void appendByte(MessageLine& line, uint8_t byte) {
 }
 
 // Control bytes in a name would break the one line, so they show as '?'.
-void appendShown(MessageLine& line, const char* text) {
-  for (; *text != 0; ++text) {
-    uint8_t byte = static_cast<uint8_t>(*text);
+void appendShown(MessageLine& line, const char* text, uint32_t limit) {
+  for (uint32_t at = 0; at < limit && text[at] != 0; ++at) {
+    uint8_t byte = static_cast<uint8_t>(text[at]);
     appendByte(line, byte < 0x20 || byte == 0x7F ? '?' : byte);
   }
+}
+
+bool continuesSequence(uint8_t byte) {
+  return (byte & 0xC0) == 0x80;
+}
+
+// Where a name cut at the limit is shown to end: before a UTF-8 sequence that
+// the cut splits, which would show as a broken character. A name that is no
+// UTF-8 is shown as it was cut.
+uint32_t wholeCharacters(ByteText name, uint32_t cut) {
+  if (cut >= name.length) return cut;
+  uint32_t end = cut;  // back to the sequence's lead byte, at most three steps
+  while (end > cut - 3 && continuesSequence(name.bytes[end])) --end;
+  return end < cut && name.bytes[end] >= 0xC0 ? end : cut;
 }
 
 }  // namespace
@@ -42,7 +56,7 @@ void appendFileName(MessageLine& line, const TextFile& file) {
     return;
   }
   appendByte(line, '\'');
-  appendShown(line, file.name);
+  appendShown(line, file.name, wholeCharacters(file.boundName, MaxFileNameLength));
   if (file.nameTooLong) appendText(line, "...");
   appendByte(line, '\'');
 }

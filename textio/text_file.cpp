@@ -67,8 +67,8 @@ bool takeHandle(TextFile& file, ServiceResult opened, FailedStep step) {
 // Opens or creates the named file; false, with the failure stored, when that fails.
 bool openNamed(TextFile& file, uint16_t mode) {
   FailedStep step = mode == Input ? FailedStep::Open : FailedStep::Create;
-  if (file.nameTooLong) {
-    storeFailure(services().nameTooLongCode(), step, true, file);
+  if (file.nameTooLong) {  // refused here: no request is made
+    storeFailure(services().nameTooLongCode(), step, false, file);
     return false;
   }
   if (mode == Input) return takeHandle(file, services().openReadOnly(file.name), step);

@@ -71,7 +71,7 @@ messages)
   add_message "NOPE.TXT P.TXT" 1 $'roundrobin: cannot open \'NOPE.TXT\': file not found\r\n'
   add_message "BIG.TXT P.TXT" 1 $'roundrobin: roster \'BIG.TXT\' has more than 32 names; a schedule takes at most 32\r\n'
   add_message "SAME.TXT SAME.TXT" 1 $'roundrobin: cannot create \'SAME.TXT\': it is the file being read\r\n'
-  add_message "R.TXT $long" 1 "roundrobin: cannot create '${long:0:79}...': path not found"$'\r\n'
+  add_message "R.TXT $long" 1 "roundrobin: cannot create '${long:0:79}...': file names are limited to 79 bytes"$'\r\n'
   add_message "R.TXT NOSUCH\\P.TXT" 1 $'roundrobin: cannot create \'NOSUCH\\P.TXT\': path not found\r\n'
   add_message "LF.TXT P.TXT" 0 $'roundrobin: warning: a line in roster \'LF.TXT\' holds an LF byte; roster lines end with CR LF\r\nRound 1\r\n'
   add_message "R.TXT P.TXT" 0 $'Round 1\r\n'
