@@ -25,8 +25,13 @@ uint8_t nextByte(const TextFile& file) {
   return file.buffer[file.bufferPos];
 }
 
-bool endsText(uint8_t byte) {
-  return byte == CarriageReturn || byte == EndOfFileMark;
+// How many of the run's bytes come before its first CR or ^Z.
+uint32_t textLength(const uint8_t* run, uint32_t limit) {
+  const void* lineEnd = __builtin_memchr(run, CarriageReturn, limit);
+  if (lineEnd != nullptr) limit = static_cast<uint32_t>(static_cast<const uint8_t*>(lineEnd) - run);
+  const void* dataEnd = __builtin_memchr(run, EndOfFileMark, limit);
+  if (dataEnd != nullptr) limit = static_cast<uint32_t>(static_cast<const uint8_t*>(dataEnd) - run);
+  return limit;
 }
 
 }  // namespace
@@ -46,8 +51,7 @@ void readString(TextFile& file, Str255& destination, uint16_t maximum) {
     uint32_t room = maximum - destination.length;
     if (room < limit) limit = room;
     const uint8_t* run = file.buffer + file.bufferPos;
-    uint32_t taken = 0;
-    while (taken < limit && !endsText(run[taken])) ++taken;
+    uint32_t taken = textLength(run, limit);
     copyBytes(destination.chars + destination.length, run, taken);
     destination.length = static_cast<uint8_t>(destination.length + taken);
     file.bufferPos = static_cast<uint16_t>(file.bufferPos + taken);
