@@ -8,43 +8,57 @@
 namespace {
 
 // A space, the tag, the underscore, the round number and the line end: the
-// last five parts of every line of a round.
+// last five write steps of every line of a round.
 constexpr uint32_t MaxTailLength = 1 + MaxStringLength + 1 + MaxDecimalLength + 2;
 constexpr uint32_t MaxLineLength = MaxStringLength + 1 + MaxStringLength + MaxTailLength;
+constexpr int16_t MaxLines = MaxSlots / 2;
 
 struct LineTail {
   uint8_t bytes[MaxTailLength];
   uint16_t length;
+  uint16_t stepEnds[5];  // counted from the tail's start
 };
 
-LineTail tail;  // made again at the start of every round
+// The round's lines, and where each line and its first name end.
+struct RoundLines {
+  uint8_t bytes[MaxLines * MaxLineLength];
+  uint16_t lineEnds[MaxLines];
+  uint16_t firstNameEnds[MaxLines];
+  int16_t count;
+  uint8_t* end;  // where the next line goes
+};
 
-// The lengths of the eight write steps of a line: first name, space, second
-// name, space, tag, underscore, round number, line end. Each round sets the
-// tag's and the round number's, each line that is composed aside the names'.
-uint16_t stepLengths[8] = {0, 1, 0, 1, 0, 1, 0, 2};
+LineTail tail;     // made again at the start of every round
+RoundLines lines;  // likewise
+
+int16_t lineHolding(uint32_t index) {
+  int16_t line = 0;
+  while (lines.lineEnds[line] <= index) ++line;
+  return line;
+}
+
+// The steps of a line: first name, space, second name, then the tail's five.
+struct RoundLineSteps final : LineSteps {
+  uint32_t endOfLineHolding(uint32_t index) const override {
+    return lines.lineEnds[lineHolding(index)];
+  }
+  uint32_t endOfStepHolding(uint32_t index) const override {
+    const int16_t line = lineHolding(index);
+    const uint32_t secondNameEnd = lines.lineEnds[line] - tail.length;
+    const uint32_t stepEnds[3] = {lines.firstNameEnds[line], lines.firstNameEnds[line] + 1u,
+                                  secondNameEnd};
+    for (uint32_t end : stepEnds) {
+      if (index < end) return end;
+    }
+    const uint16_t* tailEnd = tail.stepEnds;
+    while (secondNameEnd + *tailEnd <= index) ++tailEnd;
+    return secondNameEnd + *tailEnd;
+  }
+};
 
 uint8_t* put(uint8_t* at, const uint8_t* bytes, uint32_t count) {
   copyBytes(at, bytes, count);
   return at + count;
-}
-
-void compose(uint8_t* at, ByteText first, ByteText second) {
-  at = put(at, first.bytes, first.length);
-  *at++ = ' ';
-  at = put(at, second.bytes, second.length);
-  put(at, tail.bytes, tail.length);
-}
-
-// A line that reaches the buffer's end, or finds a failure pending, is
-// composed aside. Out of line, to leave the common case its registers.
-[[gnu::noinline]] void writeLineAside(ByteText first, ByteText second) {
-  static uint8_t aside[MaxLineLength];
-  compose(aside, first, second);
-  stepLengths[0] = static_cast<uint16_t>(first.length);
-  stepLengths[2] = static_cast<uint16_t>(second.length);
-  const uint32_t length = first.length + 1 + second.length + tail.length;
-  writeComposedLine(Scheduler.PairingFile, ComposedLine{aside, length, stepLengths});
 }
 
 }  // namespace
@@ -53,30 +67,40 @@ void startPairingLines() {
   const SchedulerState& s = Scheduler;
   uint8_t* at = tail.bytes;
   *at++ = ' ';
+  tail.stepEnds[0] = 1;
   at = put(at, s.tag.chars, s.tag.length);
+  tail.stepEnds[1] = static_cast<uint16_t>(at - tail.bytes);
   *at++ = '_';
+  tail.stepEnds[2] = static_cast<uint16_t>(at - tail.bytes);
   const uint16_t roundLength = decimalLength(s.roundNumber);
   putDecimal(s.roundNumber, at, roundLength);
   at += roundLength;
+  tail.stepEnds[3] = static_cast<uint16_t>(at - tail.bytes);
   *at++ = CarriageReturn;
   *at++ = LineFeed;
   tail.length = static_cast<uint16_t>(at - tail.bytes);
-  stepLengths[4] = s.tag.length;
-  stepLengths[6] = roundLength;
+  tail.stepEnds[4] = tail.length;
+  lines.count = 0;
+  lines.end = lines.bytes;
 }
 
-void writePairingLine() {
-  SchedulerState& s = Scheduler;
-  TextFile& out = s.PairingFile;
-  const ByteText first = textOf(s.Roster[s.firstSlot]);
-  const ByteText second = textOf(s.Roster[s.secondSlot]);
-  const uint32_t length = first.length + 1 + second.length + tail.length;
-  // Most lines fit the buffer's free room, and are composed there.
-  uint8_t* room = roomForWholeLine(out, length);
-  if (room == nullptr) {
-    writeLineAside(first, second);
-    return;
-  }
-  compose(room, first, second);
-  endWholeLine(out, length);
+void composePairingLine(const Str255& first, const Str255& second) {
+  // Read before any byte is placed, which could otherwise have changed them.
+  const int16_t line = lines.count;
+  const uint16_t tailLength = tail.length;
+  uint8_t* at = put(lines.end, first.chars, first.length);
+  const uint16_t firstNameEnd = static_cast<uint16_t>(at - lines.bytes);
+  *at++ = ' ';
+  at = put(at, second.chars, second.length);
+  at = put(at, tail.bytes, tailLength);
+  lines.firstNameEnds[line] = firstNameEnd;
+  lines.lineEnds[line] = static_cast<uint16_t>(at - lines.bytes);
+  lines.count = static_cast<int16_t>(line + 1);
+  lines.end = at;
+}
+
+void writePairingLines() {
+  const uint32_t length = static_cast<uint32_t>(lines.end - lines.bytes);
+  const RoundLineSteps steps;
+  writeComposedLines(Scheduler.PairingFile, lines.bytes, length, steps);
 }

@@ -1,10 +1,15 @@
-// The pairing line: the name in firstSlot, a space, the name in secondSlot, a
-// space, the tag, an underscore, the round number and the line end. It is
-// composed whole and written to PairingFile with the effects of eight write
-// operations of width 0 (text_writing.h tells how).
+// The pairing lines of a round: for each, the name in firstSlot, a space, the
+// name in secondSlot, a space, the tag, an underscore, the round number and
+// the line end. They are composed one after another and written to
+// PairingFile with the effects of eight write operations of width 0 each
+// (text_writing.h tells how).
 #pragma once
 
-// Makes the end that every pairing line of the current round shares; runs at
-// the start of each round, before its first line.
+#include "textio/byte_text.h"
+
+// Starts the current round's lines; makes the end they all share.
 void startPairingLines();
-void writePairingLine();
+// Adds the line of two names, those in firstSlot and secondSlot.
+void composePairingLine(const Str255& first, const Str255& second);
+// Writes the round's lines to PairingFile.
+void writePairingLines();

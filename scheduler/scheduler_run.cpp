@@ -30,8 +30,8 @@ void playRound() {
   writeProgressLine();
   startPairingLines();
   for (bool& flag : s.taken) flag = false;
-  // Counted in locals: each byte a line places could otherwise have changed
-  // the state, as far as the compiler knows, and would be read again.
+  // Counted in locals: each byte a line is composed of could otherwise have
+  // changed the state, as far as the compiler knows, and would be read again.
   const int16_t slotCount = s.slotCount;
   const int16_t roundNumber = s.roundNumber;
   const int16_t pairings = static_cast<int16_t>(slotCount / 2);
@@ -41,8 +41,10 @@ void playRound() {
     s.firstSlot = pair.firstSlot;
     s.secondSlot = pair.secondSlot;
     // An empty second name is the bye, or a blank line standing in its place.
-    if (s.Roster[pair.secondSlot].length != 0) writePairingLine();
+    const Str255& second = s.Roster[pair.secondSlot];
+    if (second.length != 0) composePairingLine(s.Roster[pair.firstSlot], second);
   }
+  writePairingLines();
 }
 
 void playRounds() {

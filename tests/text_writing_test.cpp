@@ -69,7 +69,8 @@ TEST_F(TextWriting, TextsOfEveryFormArriveWholeWhereverTheyStart) {
   for (size_t i = 0; i < source.size(); ++i) source[i] = static_cast<char>('A' + i % 53);
   std::string expected;
   for (uint32_t offset = 0; offset < TextBufferSize; ++offset) {
-    for (uint32_t length : {0u, 1u, 2u, 3u, 4u, 5u, 7u, 8u, 9u, 15u, 16u, 17u, 127u, 128u, 255u}) {
+    for (uint32_t length :
+         {0u, 1u, 2u, 3u, 4u, 5u, 7u, 8u, 9u, 15u, 16u, 17u, 31u, 32u, 33u, 127u, 128u, 255u}) {
       std::string lead(offset, '.');
       writeString(file, text(lead.c_str()), 0);
       writeString(

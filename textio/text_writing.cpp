@@ -107,50 +107,47 @@ void writeLineEnd(TextFile& file) {
   if (file.isDevice || file.sharesHandle) flushBuffer(file);
 }
 
-// Between two transfers nothing can fail or be seen: every step of a line
-// finds in its checks what the first one found, and a break comes only inside
-// a system call. So a line is checked once. A line that fits the free room
-// meets no transfer and is placed in one pass. In a line that reaches the
-// buffer's end, only a failed transfer can stop it, and then it does what the
-// steps would: the step under way still places the rest of its bytes, and the
-// steps after it place nothing.
-
-uint8_t* roomForWholeLine(TextFile& file, uint32_t length) {
-  if (IoResult != 0 || file.mode != Output) return nullptr;
-  if (length >= static_cast<uint32_t>(TextBufferSize - file.bufferPos)) return nullptr;
-  return file.buffer + file.bufferPos;
-}
-
-void endWholeLine(TextFile& file, uint32_t length) {
-  file.bufferPos = static_cast<uint16_t>(file.bufferPos + length);
-  if (file.isDevice || file.sharesHandle) flushBuffer(file);  // as writeLineEnd does
-}
+// Between two transfers nothing can fail or be seen: every write step finds
+// in its checks what the first one found, and a break comes only inside a
+// system call. So composed lines are checked once and placed in whole runs
+// of bytes. Only a failed transfer can stop them, and then they do what their
+// steps would: the step under way still places the rest of its bytes, and
+// the steps after it place nothing.
 
 namespace {
 
-uint32_t endOfStepHolding(const ComposedLine& line, uint32_t index) {
-  uint32_t end = 0;
-  for (const uint16_t* step = line.stepLengths; end <= index; ++step) end += *step;
+// Places bytes from done up to end across the buffer's end; returns where
+// the bytes placed end, before end when a transfer failed.
+uint32_t placeUntilFailure(TextFile& file, const uint8_t* bytes, uint32_t done, uint32_t end,
+                           const LineSteps& steps) {
+  uint32_t room = TextBufferSize - file.bufferPos;
+  while (end - done >= room) {
+    copyBytes(file.buffer + file.bufferPos, bytes + done, room);
+    done += room;
+    file.bufferPos = TextBufferSize;
+    flushBuffer(file);
+    if (IoResult != 0) end = steps.endOfStepHolding(done - 1);
+    room = TextBufferSize;
+  }
+  copyBytes(file.buffer + file.bufferPos, bytes + done, end - done);
+  file.bufferPos = static_cast<uint16_t>(file.bufferPos + (end - done));
   return end;
 }
 
 }  // namespace
 
-void writeComposedLine(TextFile& file, const ComposedLine& line) {
-  if (!mayWrite(file)) return;
-  uint32_t end = line.length;  // until a transfer fails
-  uint32_t done = 0;
-  uint32_t room = TextBufferSize - file.bufferPos;
-  while (end - done >= room) {
-    copyBytes(file.buffer + file.bufferPos, line.bytes + done, room);
-    done += room;
-    file.bufferPos = TextBufferSize;
-    flushBuffer(file);
-    if (IoResult != 0) end = endOfStepHolding(line, done - 1);
-    room = TextBufferSize;
+void writeComposedLines(TextFile& file, const uint8_t* bytes, uint32_t length,
+                        const LineSteps& steps) {
+  if (length == 0 || !mayWrite(file)) return;
+  if (!file.isDevice && !file.sharesHandle) {
+    placeUntilFailure(file, bytes, 0, length, steps);
+    return;
   }
-  copyBytes(file.buffer + file.bufferPos, line.bytes + done, end - done);
-  file.bufferPos = static_cast<uint16_t>(file.bufferPos + (end - done));
-  // The line end's step ran unless a failure stopped the line before it.
-  if (end == line.length && (file.isDevice || file.sharesHandle)) flushBuffer(file);
+  // Each line is passed on at its end, as writeLineEnd does, unless a failure
+  // stopped it before its line end's step began.
+  for (uint32_t done = 0; done < length && IoResult == 0;) {
+    const uint32_t lineEnd = steps.endOfLineHolding(done);
+    done = placeUntilFailure(file, bytes, done, lineEnd, steps);
+    if (done == lineEnd) flushBuffer(file);
+  }
 }

@@ -1,9 +1,9 @@
 // Writing text: each operation pads to its width with leading spaces, then
 // places its bytes; every line end written is CR LF.
 //
-// A line may also come composed by its writer: the texts of its write steps,
-// each of width 0, the last one the line end. Written so, it has the effects
-// of those write operations made one by one.
+// Lines may also come composed by their writer: each the texts of its write
+// steps, every one of width 0, the last one the line end. Written so, they
+// have the effects of those write operations made one by one.
 #pragma once
 
 #include <stdint.h>
@@ -16,17 +16,18 @@ void writeChar(TextFile& file, uint8_t c, int16_t width);
 void writeInteger(TextFile& file, int32_t value, int16_t width);
 void writeLineEnd(TextFile& file);
 
-// The buffer's free room, when a line of length bytes fits there whole and its
-// steps would run; nullptr otherwise. The caller composes the line there and
-// then calls endWholeLine.
-uint8_t* roomForWholeLine(TextFile& file, uint32_t length);
-void endWholeLine(TextFile& file, uint32_t length);
+// Where the lines of a composed text, and the write steps in them, end: an
+// index past the byte at index, counted from the text's start. Asked only
+// when a transfer fails, or for a file that passes every line on.
+class LineSteps {
+ public:
+  virtual uint32_t endOfLineHolding(uint32_t index) const = 0;
+  virtual uint32_t endOfStepHolding(uint32_t index) const = 0;
 
-// A line composed aside, and the length of each of its write steps in turn.
-struct ComposedLine {
-  const uint8_t* bytes;
-  uint32_t length;
-  const uint16_t* stepLengths;  // the last step is the line end
+ protected:
+  ~LineSteps() = default;
 };
 
-void writeComposedLine(TextFile& file, const ComposedLine& line);
+// Writes length bytes of lines composed one after another.
+void writeComposedLines(TextFile& file, const uint8_t* bytes, uint32_t length,
+                        const LineSteps& steps);
