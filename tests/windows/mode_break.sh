@@ -1,0 +1,173 @@
+# The break: Wine turns a SIGINT sent to the process into the console's Ctrl-C
+# event, which the program's handler gets on a thread of its own. Each run is
+# broken where it waits for a pipe; it must end with 255 and no message, soon.
+dir=$work/break
+mkdir -p "$dir"
+for i in $(seq 1 32); do printf '%0255d\r\n' "$i"; done >"$dir/LONG.TXT"
+(cd "$dir" && "$linux" LONG.TXT WHOLE.TXT >WHOLE.OUT && "$linux" LONG.TXT >WHOLE.STDOUT)
+
+pid=
+stop_left_over() { if [ -n "$pid" ]; then kill -KILL "$pid" 2>/dev/null || true; fi; }
+trap 'stop_left_over; cleanup' EXIT
+
+# start INPUT OUTPUT ARGUMENT...: starts roundrobin.exe in the folder, in the
+# background, with standard error to ERR.
+start() {
+  local input=$1 output=$2
+  shift 2
+  (cd "$dir" && exec wine "$bin/roundrobin.exe" "$@" <"$input" >"$output" 2>ERR) &
+  pid=$!
+}
+
+# The bytes waiting in the pipe open on descriptor FD (FIONREAD).
+queued() {
+  perl -e 'my $n = pack("i", 0); ioctl(STDIN, 0x541B, $n) or exit 1; print unpack("i", $n)' <&"$1"
+}
+
+# settle FD empty|full: waits until the pipe on FD has stayed empty (the
+# program waits to read) or filled (it waits to write) for a quarter second.
+settle() {
+  local fd=$1 want=$2 last=-1 now same=0
+  for _ in $(seq 1 300); do
+    now=$(queued "$fd")
+    if [ "$now" = "$last" ] && [ "$want" = "$( ((now == 0)) && echo empty || echo full)" ]; then
+      same=$((same + 1))
+      [ "$same" -ge 5 ] && return 0
+    else
+      same=0
+    fi
+    last=$now
+    sleep 0.05
+  done
+  echo "the pipe did not settle $want: $now bytes"
+}
+
+# Sends the break and waits up to ten seconds for the end: $status, $ms.
+break_run() {
+  local began ended
+  began=$(date +%s%N)
+  kill -INT "$pid"
+  for _ in $(seq 1 1000); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.01
+  done
+  ended=$(date +%s%N)
+  ms=$(((ended - began) / 1000000))
+  if kill -0 "$pid" 2>/dev/null; then
+    stop_left_over
+    status=timeout
+  else
+    set +e
+    wait "$pid"
+    status=$?
+    set -e
+  fi
+  pid=
+}
+
+# The run ended as a break ends it: 255, nothing on standard error, within a
+# second and some room for a loaded machine.
+ended_by_break() {
+  local name=$1
+  echo "$name: ended $ms ms after the break"
+  expect_status "$name" 255 || { cat -v "$dir/ERR" | head -20; return 1; }
+  expect_bytes "$name" "standard error" "" "$dir/ERR" || return 1
+  if [ "$ms" -ge 3000 ]; then
+    verdict "$name: the run ended $ms ms after the break"
+    return 1
+  fi
+}
+
+# Sends a pipe 128 KB of one long line: the program has read at least half of
+# it when this returns, so it is running, with its handler in place.
+feed_long_line() {
+  head -c 131072 /dev/zero | tr '\0' x | timeout 60 cat >"$1"
+}
+
+# The roster is a pipe that stays open: the read waits for more.
+mkfifo "$dir/roster"
+exec 3<>"$dir/roster"  # a writer that stays, so the read never finds the end
+start /dev/null OUT roster A.TXT
+feed_long_line "$dir/roster"
+settle 3 empty
+break_run
+if ended_by_break "the roster a pipe that stays open"; then
+  if expect_bytes "the roster a pipe" "standard output" "" "$dir/OUT" &&
+    expect_bytes "the roster a pipe" "A.TXT" "" "$dir/A.TXT"; then verdict OK; fi
+fi
+exec 3>&-
+
+# The same with the roster on standard input, and no words.
+mkfifo "$dir/input"
+exec 3<>"$dir/input"
+start input OUT
+feed_long_line "$dir/input"
+settle 3 empty
+break_run
+if ended_by_break "standard input a pipe that stays open"; then
+  if expect_bytes "standard input a pipe" "standard output" "" "$dir/OUT"; then verdict OK; fi
+fi
+exec 3>&-
+
+# The pairing file is a pipe that is never read: the run waits in a round.
+# Standard output, a disk file, still gets the progress lines it buffered.
+mkfifo "$dir/pairs"
+exec 4<>"$dir/pairs"
+start /dev/null OUT LONG.TXT pairs
+settle 4 full
+break_run
+if ended_by_break "the pairing file a full pipe"; then
+  timeout 0.5 cat <&4 >"$dir/PAIRS.GOT" || true
+  got=$(stat -c %s "$dir/PAIRS.GOT")
+  out=$(stat -c %s "$dir/OUT")
+  if [ $((got % 128)) != 0 ] || [ "$got" = 0 ] || ! cmp -s -n "$got" "$dir/PAIRS.GOT" "$dir/WHOLE.TXT"; then
+    verdict "the pairing file a full pipe: it got $got bytes, not whole blocks of the schedule"
+  elif [ "$out" = 0 ] || ! cmp -s -n "$out" "$dir/OUT" "$dir/WHOLE.OUT" ||
+    [ "$(tail -c 1 "$dir/OUT" | od -An -tx1)" != " 0a" ] || [ "$out" -ge "$(stat -c %s "$dir/WHOLE.OUT")" ]; then
+    verdict "the pairing file a full pipe: standard output got [$(cat -v "$dir/OUT")]"
+  else
+    verdict OK
+  fi
+fi
+exec 4>&-
+
+# Pairing lines on standard output, a pipe that is never read.
+mkfifo "$dir/output"
+exec 4<>"$dir/output"
+start /dev/null output LONG.TXT
+settle 4 full
+break_run
+if ended_by_break "standard output a full pipe"; then
+  timeout 0.5 cat <&4 >"$dir/OUTPUT.GOT" || true
+  got=$(stat -c %s "$dir/OUTPUT.GOT")
+  if [ "$got" -lt 4096 ] || ! cmp -s -n "$got" "$dir/OUTPUT.GOT" "$dir/WHOLE.STDOUT" ||
+    [ "$got" -ge "$(stat -c %s "$dir/WHOLE.STDOUT")" ]; then
+    verdict "standard output a full pipe: it got $got bytes, not the start of the schedule"
+  else
+    verdict OK
+  fi
+fi
+exec 4>&-
+
+# Standard output a pipe read slowly: the run never waits long in one call, so
+# it acts on the break itself, between two of its calls.
+mkfifo "$dir/slow"
+perl -e 'while (sysread(STDIN, $b, 4096)) { syswrite(STDOUT, $b); select(undef, undef, undef, 0.05) }' \
+  <"$dir/slow" >"$dir/SLOW.GOT" &
+reader=$!
+start /dev/null slow LONG.TXT
+for _ in $(seq 1 300); do
+  [ "$(stat -c %s "$dir/SLOW.GOT")" -ge 16384 ] && break
+  sleep 0.02
+done
+break_run
+wait "$reader" || true
+if ended_by_break "standard output a slow pipe"; then
+  got=$(stat -c %s "$dir/SLOW.GOT")
+  if [ "$got" -lt 16384 ] || ! cmp -s -n "$got" "$dir/SLOW.GOT" "$dir/WHOLE.STDOUT" ||
+    [ "$got" -ge "$(stat -c %s "$dir/WHOLE.STDOUT")" ]; then
+    verdict "standard output a slow pipe: it got $got bytes, not the start of the schedule"
+  else
+    verdict OK
+  fi
+fi

@@ -1,0 +1,63 @@
+# The cases every edition shares (tests/edition_cases.sh), byte for byte and
+# status for status against the Linux build.
+source "$here/../edition_cases.sh"
+drive=C
+win=$work/windows
+lin=$work/linux
+mkdir -p "$win" "$lin"
+
+numbers=()
+declare -A words_of input_of
+add_case() {
+  local n=$1 roster=$3
+  numbers+=("$n")
+  words_of[$n]=$2
+  input_of[$n]=${4:-}
+  if [ "$roster" != - ]; then
+    printf '%s' "$roster" >"$win/R$n.TXT"
+    cp "$win/R$n.TXT" "$lin/R$n.TXT"
+  fi
+}
+edition_cases
+
+# The file is the same in both folders, or missing from both.
+same() {
+  if [ -e "$win/$1" ] || [ -e "$lin/$1" ]; then cmp -s "$win/$1" "$lin/$1"; fi
+}
+
+set -f  # the words are split, never globbed
+for n in "${numbers[@]}"; do
+  words=${words_of[$n]}
+  if [[ " $words " == *" CON "* ]]; then
+    echo "case $n ($words): not run: Wine gives a program started here no console"
+    continue
+  fi
+  wininput=/dev/null
+  lininput=/dev/null
+  if [ "${input_of[$n]}" = stdin ]; then
+    wininput=$win/R$n.TXT
+    lininput=$lin/R$n.TXT
+  fi
+  winwords=${words//C:\\/$(winpath "$win")\\}
+  run_line "$win" "roundrobin.exe${winwords:+ $winwords}" <"$wininput" >"$win/O$n.TXT" 2>/dev/null
+  winstatus=$status
+  linwords=${words//NUL//dev/null}
+  linwords=${linwords//C:\\/./}
+  run_linux "$lin" $linwords <"$lininput" >"$lin/O$n.TXT" 2>/dev/null
+  if [ "$winstatus" != "$status" ]; then
+    verdict "case $n ($words): exit status $winstatus on Windows, $status on Linux"
+    continue
+  fi
+  if ! cmp -s "$win/O$n.TXT" "$lin/O$n.TXT"; then
+    verdict "case $n ($words): standard output differs"
+    continue
+  fi
+  pairs=$(awk '{print $2}' <<<"$words")
+  pairs=${pairs#C:\\}
+  if [ -n "$pairs" ] && [ "$pairs" != NUL ] && ! same "$pairs"; then
+    verdict "case $n ($words): $pairs differs"
+    continue
+  fi
+  verdict OK
+done
+set +f

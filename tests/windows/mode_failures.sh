@@ -1,0 +1,150 @@
+# Failures, each with its message on handle 2 (ending CR LF), its status, and
+# what the files hold afterwards.
+source "$here/../edition_cases.sh"  # for names
+dir=$work/fail
+mkdir -p "$dir/SUB"
+printf 'A\r\nB\r\n' >"$dir/R.TXT"
+printf 'A\nB\n' >"$dir/LF.TXT"
+names 33 >"$dir/BIG.TXT"
+ln "$dir/R.TXT" "$dir/LINK.TXT"
+roster=$(cat "$dir/R.TXT")
+long=$(printf 'N%.0s' $(seq 80))
+pairs=$'A B xxxx_1\r\n'
+round=$'Round 1\r\n'
+message() { printf 'roundrobin: %s\r\n' "$1"; }
+
+# fails NAME 'LINE' STATUS STDERR STDOUT [HANDLES]: a run of LINE in the folder.
+fails() {
+  local name=$1
+  run_line "$dir" "$2" "${6:-kkk}" </dev/null >"$work/out" 2>"$work/err"
+  if expect_status "$name" "$3" && expect_bytes "$name" "standard error" "$4" "$work/err" &&
+    expect_bytes "$name" "standard output" "$5" "$work/out"; then verdict OK; fi
+}
+
+# holds NAME FILE BYTES: afterwards the file holds exactly these bytes.
+holds() {
+  if expect_bytes "$1" "$2" "$3" "$dir/$2"; then verdict OK; fi
+}
+
+fails "a missing roster" "roundrobin.exe NOPE.TXT P1.TXT" 1 \
+  "$(message "cannot open 'NOPE.TXT': file not found")" ""
+holds "a missing roster" P1.TXT ""
+fails "a missing folder" 'roundrobin.exe R.TXT NOSUCH\P2.TXT' 1 \
+  "$(message "cannot create 'NOSUCH\\P2.TXT': path not found")" ""
+fails "a missing folder for the roster" 'roundrobin.exe NOSUCH\R.TXT P3.TXT' 1 \
+  "$(message "cannot open 'NOSUCH\\R.TXT': path not found")" ""
+fails "a folder as the roster" "roundrobin.exe SUB P4.TXT" 1 \
+  "$(message "cannot open 'SUB': access denied")" ""
+fails "a folder as the pairing file" "roundrobin.exe R.TXT SUB" 1 \
+  "$(message "cannot create 'SUB': access denied")" ""
+fails "a name Windows does not allow" "roundrobin.exe R.TXT P<.TXT" 1 \
+  "$(message "cannot create 'P<.TXT': invalid file name")" ""
+
+# A drive letter that is not there: Windows says path not found, Wine file not found.
+drive=
+for letter in q r s t u v w x y; do
+  if [ ! -e "$prefix/dosdevices/$letter:" ]; then drive=${letter^^}; break; fi
+done
+run_line "$dir" "roundrobin.exe $drive:\\R.TXT P5.TXT" </dev/null >"$work/out" 2>"$work/err"
+if expect_status "drive $drive:" 1; then
+  case $(cat "$work/err") in
+  "$(message "cannot open '$drive:\\R.TXT': path not found")" | \
+    "$(message "cannot open '$drive:\\R.TXT': file not found")") verdict OK ;;
+  *) verdict "drive $drive: said [$(cat -v "$work/err")]" ;;
+  esac
+fi
+
+# A read-only pairing file is left as it was. Root writes to one anyway, so
+# there it is made immutable instead, where the file system can.
+printf 'kept\r\n' >"$dir/RO.TXT"
+if [ "$(id -u)" != 0 ]; then
+  chmod a-w "$dir/RO.TXT"
+elif ! chattr +i "$dir/RO.TXT" 2>/dev/null; then
+  echo "a read-only pairing file: not run: root here cannot make a file read-only"
+fi
+if [ ! -w "$dir/RO.TXT" ] || lsattr "$dir/RO.TXT" 2>/dev/null | grep -q '^[^ ]*i'; then
+  fails "a read-only pairing file" "roundrobin.exe R.TXT RO.TXT" 1 \
+    "$(message "cannot create 'RO.TXT': access denied")" ""
+  holds "a read-only pairing file" RO.TXT $'kept\r\n'
+fi
+
+# The devices: NUL reads as empty and takes every byte; CON is the console,
+# which Wine gives a program started here only as a handle that fails.
+fails "NUL as the roster" "roundrobin.exe NUL P6.TXT" 0 "" ""
+holds "NUL as the roster" P6.TXT ""
+fails "NUL as the pairing file" "roundrobin.exe R.TXT NUL" 0 "" "$round"
+for words in "R.TXT CON" "CON P7.TXT"; do
+  run_line "$dir" "roundrobin.exe $words" </dev/null >"$work/out" 2>"$work/err"
+  verb=create
+  [ "${words%% *}" = CON ] && verb=open
+  if [ "$status" = 0 ] && [ ! -s "$work/err" ]; then
+    verdict OK
+  elif [ "$status" = 1 ] && [[ $(cat "$work/err") == "roundrobin: cannot $verb 'CON': "*$'\r' ]] &&
+    [ "$(wc -l <"$work/err")" = 1 ]; then
+    verdict OK
+  else
+    verdict "$words: status $status, said [$(cat -v "$work/err")]"
+  fi
+done
+
+# The roster is never emptied as its own pairing file, under any spelling.
+for same in r.txt '.\R.TXT' 'SUB\..\R.TXT' "$(winpath "$dir")\\R.TXT" LINK.TXT; do
+  fails "R.TXT $same" "roundrobin.exe R.TXT $same" 1 \
+    "$(message "cannot create '$same': it is the file being read")" ""
+  holds "R.TXT $same" R.TXT "$roster"
+done
+
+# The roster is guarded by its whole name even when its open fails: here its
+# full spelling is too long for the tool, and its short one is not created.
+deep=$(printf 'D%.0s' $(seq 90))
+mkdir -p "$dir/$deep"
+cp "$dir/R.TXT" "$dir/$deep/R.TXT"
+full="$(winpath "$dir")\\$deep\\R.TXT"
+fails "R.TXT by a name too long, and by a short one" "roundrobin.exe $full $deep\\R.TXT" 1 \
+  "$(message "cannot open '${full:0:79}...': file name too long")" ""
+holds "R.TXT by a name too long" "$deep/R.TXT" "$roster"
+
+# A device is never the file being read: NUL twice runs, reads nothing, writes nothing.
+fails "NUL as both files" "roundrobin.exe NUL NUL" 0 "" ""
+
+# A pairing file that standard output already writes shares its handle: the
+# file holds the run in written order, after what it held when appended to.
+for redirect in '>' '>>'; do
+  printf 'log\r\n' >"$dir/OUT.TXT"
+  cp "$dir/OUT.TXT" "$dir/EXPECTED.TXT"
+  if [ "$redirect" = '>' ]; then : >"$dir/EXPECTED.TXT"; fi
+  printf 'Round 1\r\nA B T_1\r\n' >>"$dir/EXPECTED.TXT"
+  if [ "$redirect" = '>' ]; then
+    run_line "$dir" "roundrobin.exe R.TXT out.txt T" </dev/null >"$dir/OUT.TXT" 2>"$work/err"
+  else
+    run_line "$dir" "roundrobin.exe R.TXT out.txt T" </dev/null >>"$dir/OUT.TXT" 2>"$work/err"
+  fi
+  if expect_status "standard output $redirect OUT.TXT, its own pairing file" 0 &&
+    expect_bytes "standard output $redirect OUT.TXT" "standard error" "" "$work/err"; then
+    holds "standard output $redirect OUT.TXT, its own pairing file" OUT.TXT "$(cat "$dir/EXPECTED.TXT")"
+  fi
+done
+
+fails "a long pairing file name" "roundrobin.exe R.TXT $long" 1 \
+  "$(message "cannot create '${long:0:79}...': file name too long")" ""
+fails "a long roster name" "roundrobin.exe $long P8.TXT" 1 \
+  "$(message "cannot open '${long:0:79}...': file name too long")" ""
+fails "more than 32 names" "roundrobin.exe BIG.TXT P9.TXT" 1 \
+  "$(message "roster 'BIG.TXT' has more than 32 names; a schedule takes at most 32")" ""
+holds "more than 32 names" P9.TXT ""
+fails "LF line ends" "roundrobin.exe LF.TXT P10.TXT" 0 \
+  "$(message "warning: a name in roster 'LF.TXT' holds an LF byte; roster lines end with CR LF")" \
+  "$round"
+fails "a clean run" "roundrobin.exe R.TXT P11.TXT" 0 "" "$round"
+holds "a clean run" P11.TXT "$pairs"
+
+# Standard handles that the parent left out (n) or that are not open (b): they
+# stay unusable, and the pairing file gets all its lines and nothing else.
+for handles in knk kbk; do
+  fails "standard output $handles" "roundrobin.exe R.TXT P12$handles.TXT" 1 \
+    "$(message "cannot write standard output: invalid handle")" "" "$handles"
+  holds "standard output $handles" "P12$handles.TXT" "$pairs"
+done
+fails "no standard error" "roundrobin.exe NOPE.TXT P13.TXT" 1 "" "" kkn
+fails "no standard input" "roundrobin.exe" 1 \
+  "$(message "cannot read standard input: invalid handle")" "" nkk

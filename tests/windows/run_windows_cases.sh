@@ -1,0 +1,110 @@
+#!/usr/bin/env bash
+# Runs the Windows edition under Wine and holds it to the Linux build.
+#
+# Usage: run_windows_cases.sh MODE PREFIX roundrobin.exe windows-launch.exe roundrobin [WHY]
+#   MODE   prefix-setup, prefix-cleanup (the Wine prefix the other modes share),
+#          cases, command-line, failures, break or imports
+#   WHY    why roundrobin.exe was not built, when it is given as "-"
+# Exits 77, which CTest reports as skipped, when Wine or the program is missing.
+set -euo pipefail
+trap 'echo "run_windows_cases.sh stopped at line $LINENO of ${BASH_SOURCE[0]}"' ERR
+mode=$1 prefix=$2 exe=$3 launch=$4 linux=$5 why=${6:-}
+
+export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES='mscoree,mshtml='
+unset DISPLAY WAYLAND_DISPLAY
+
+case $mode in
+prefix-setup)
+  command -v wine >/dev/null || exit 0  # every test says so itself
+  rm -rf "$prefix"
+  mkdir -p "$prefix"
+  # The first start fills the prefix, which takes seconds; later ones are quick.
+  timeout 300 wine wineboot --init >/dev/null 2>&1
+  exit 0
+  ;;
+prefix-cleanup)
+  if command -v wineserver >/dev/null && [ -d "$prefix" ]; then wineserver -k 2>/dev/null || true; fi
+  rm -rf "$prefix"
+  exit 0
+  ;;
+esac
+
+if [ "$exe" = - ]; then
+  echo "roundrobin.exe was not built: $why; the Windows edition was not run"
+  exit 77
+fi
+if [ "$mode" = imports ]; then
+  if ! command -v x86_64-w64-mingw32-objdump >/dev/null; then
+    echo "x86_64-w64-mingw32-objdump is not installed: the import table was not read"
+    exit 77
+  fi
+elif ! command -v wine >/dev/null; then
+  echo "wine is not installed: the Windows edition was not run (apt-get install wine)"
+  exit 77
+fi
+
+# A short folder under /tmp: its full Windows spelling must stay within 79 bytes.
+work=$(mktemp -d /tmp/rrwin.XXXXXX)
+cleanup() {
+  chattr -R -i "$work" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+bin=$work/bin
+mkdir -p "$bin"
+cp "$exe" "$bin/roundrobin.exe"
+cp "$launch" "$bin/launch.exe"
+
+passed=0
+failed=0
+verdict() {  # verdict OK|text
+  if [ "$1" = OK ]; then passed=$((passed + 1)); else failed=$((failed + 1)); echo "FAILED: $1"; fi
+}
+
+# The Windows spelling of a Unix path, through Wine's drive Z:.
+winpath() { printf 'Z:%s' "${1//\//\\}"; }
+
+# run_line DIR LINE [HANDLES]: runs the command line LINE, byte for byte, in
+# DIR, with the standard handles of the caller (HANDLES as windows-launch.exe
+# takes them); the status is in $status.
+run_line() {
+  local dir=$1 line=$2 handles=${3:-kkk}
+  printf '%s' "$line" >"$work/command"
+  set +e
+  (cd "$dir" && timeout 120 wine "$bin/launch.exe" "$(winpath "$work/command")" "$handles")
+  status=$?
+  set -e
+}
+
+# Runs the Linux build in DIR with the given arguments; the status is in $status.
+run_linux() {
+  local dir=$1
+  shift
+  set +e
+  (cd "$dir" && "$linux" "$@")
+  status=$?
+  set -e
+}
+
+# expect NAME WHAT EXPECTED-BYTES FILE: the file holds exactly the bytes.
+expect_bytes() {
+  local name=$1 what=$2 expected=$3 file=$4
+  if [ "$(cat -v "$file" 2>/dev/null || echo '(missing)')" != "$(printf '%s' "$expected" | cat -v)" ]; then
+    verdict "$name: $what was [$(cat -v "$file" 2>/dev/null || echo '(missing)')], not [$(printf '%s' "$expected" | cat -v)]"
+    return 1
+  fi
+}
+
+expect_status() {
+  local name=$1 expected=$2
+  if [ "$status" != "$expected" ]; then
+    verdict "$name: exit status $status, not $expected"
+    return 1
+  fi
+}
+
+here=$(dirname "$0")
+source "$here/mode_${mode//-/_}.sh"
+
+echo "$passed passed, $failed failed"
+if [ "$failed" -ne 0 ]; then exit 1; fi

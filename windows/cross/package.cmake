@@ -1,0 +1,29 @@
+# The zip, roundrobin-VERSION-win64.zip: roundrobin.exe, README.txt with CR LF
+# line ends, and the manual page as HTML, side by side with no folder.
+install(TARGETS roundrobin RUNTIME DESTINATION .)
+
+set(readme ${CMAKE_CURRENT_BINARY_DIR}/README.txt)
+add_custom_command(OUTPUT ${readme}
+  COMMAND ${CMAKE_COMMAND} -DIN=${root}/README.md -DOUT=${readme}
+          -P ${CMAKE_CURRENT_SOURCE_DIR}/crlf.cmake
+  DEPENDS ${root}/README.md ${CMAKE_CURRENT_SOURCE_DIR}/crlf.cmake VERBATIM)
+set(documents ${readme})
+find_program(MANDOC mandoc)
+if(MANDOC)
+  set(page ${CMAKE_CURRENT_BINARY_DIR}/roundrobin.html)
+  add_custom_command(OUTPUT ${page}
+    COMMAND ${MANDOC} -T html ${root}/docs/roundrobin.1 > ${page}
+    DEPENDS ${root}/docs/roundrobin.1 VERBATIM)
+  list(APPEND documents ${page})
+else()
+  message(WARNING "mandoc not found: the zip gets no manual page (apt-get install mandoc)")
+endif()
+add_custom_target(documents ALL DEPENDS ${documents})
+install(FILES ${documents} DESTINATION .)
+
+set(CPACK_PACKAGE_NAME roundrobin)
+set(CPACK_PACKAGE_VENDOR "The roundrobin developers")
+set(CPACK_GENERATOR ZIP)
+set(CPACK_PACKAGE_FILE_NAME roundrobin-${PROJECT_VERSION}-win64)
+set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
+include(CPack)

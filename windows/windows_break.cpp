@@ -1,0 +1,116 @@
+#include "windows/windows_break.h"
+
+#include <windows.h>
+
+namespace {
+
+// Where the main thread stands, as the handler's thread sees it.
+enum Place : LONG { Running, InCall, TakenOver };
+
+constexpr DWORD PollMs = 20;
+// A call still blocked this long after a break is not waited for any more.
+constexpr DWORD TakeOverAfterMs = 250;
+// How long a cancelled call waits for the handler to say it was the break.
+constexpr DWORD ExplainWaitMs = 1000;
+
+void (*breakHook)() = nullptr;
+HANDLE mainThread = nullptr;
+DWORD mainThreadId = 0;
+
+// Shared with the handler's thread, always through the atomic helpers below.
+LONG breakNoticed = 0;  // set once, by the handler
+LONG breakActedOn = 0;  // set once, by the thread that ends the run for it
+LONG removing = 0;      // the handler is being taken away: it need not watch any more
+LONG place = Running;
+LONG callNumber = 0;  // counts the main thread's calls, to tell one long call from many
+
+LONG load(const LONG& value) {
+  return __atomic_load_n(&value, __ATOMIC_SEQ_CST);
+}
+
+void store(LONG& value, LONG to) {
+  __atomic_store_n(&value, to, __ATOMIC_SEQ_CST);
+}
+
+bool changeFrom(LONG& value, LONG from, LONG to) {
+  return __atomic_compare_exchange_n(&value, &from, to, false, __ATOMIC_SEQ_CST, __ATOMIC_SEQ_CST);
+}
+
+bool onMainThread() {
+  return mainThreadId != 0 && GetCurrentThreadId() == mainThreadId;
+}
+
+void actOnBreak() {
+  if (load(breakNoticed) != 0 && changeFrom(breakActedOn, 0, 1)) breakHook();
+}
+
+// The main thread is parked inside a call and never comes back out, so the
+// run's state is as at any system call: the end can be run from here.
+[[noreturn]] void endRunFromHere() {
+  store(breakActedOn, 1);
+  breakHook();
+  __builtin_unreachable();
+}
+
+// Watches the main thread until the run ends. The main thread acts on the
+// break at its next system call; one that stays blocked is cancelled where the
+// system can, and otherwise ended from here.
+BOOL WINAPI onControl(DWORD event) {
+  if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) return FALSE;  // the system's way
+  if (!changeFrom(breakNoticed, 0, 1)) return TRUE;  // a second break: the first is in hand
+  LONG watchedCall = -1;
+  DWORD watchedSince = 0;
+  while (load(removing) == 0) {
+    if (load(place) == InCall) {
+      // Once the run is ending for the break, its last transfers are not cut short.
+      if (load(breakActedOn) == 0) CancelSynchronousIo(mainThread);
+      LONG call = load(callNumber);
+      DWORD now = GetTickCount();
+      if (call != watchedCall) {
+        watchedCall = call;
+        watchedSince = now;
+      } else if (now - watchedSince >= TakeOverAfterMs && changeFrom(place, InCall, TakenOver)) {
+        endRunFromHere();
+      }
+    }
+    Sleep(PollMs);
+  }
+  return TRUE;
+}
+
+}  // namespace
+
+void installBreakHandler(void (*hook)()) {
+  breakHook = hook;
+  mainThreadId = GetCurrentThreadId();
+  mainThread = OpenThread(THREAD_TERMINATE, FALSE, mainThreadId);  // the right to cancel its calls
+  SetConsoleCtrlHandler(onControl, TRUE);
+}
+
+void removeBreakHandler() {
+  beforeSystemCall();
+  store(removing, 1);
+  SetConsoleCtrlHandler(onControl, FALSE);
+  afterSystemCall();  // a break that came just before still counts
+}
+
+void beforeSystemCall() {
+  if (!onMainThread()) return;  // the handler's thread, ending the run itself
+  actOnBreak();
+  __atomic_add_fetch(&callNumber, 1, __ATOMIC_SEQ_CST);
+  store(place, InCall);
+}
+
+void afterSystemCall() {
+  if (!onMainThread()) return;
+  if (!changeFrom(place, InCall, Running)) {
+    for (;;) Sleep(INFINITE);  // the handler's thread has taken the run's end over
+  }
+  actOnBreak();
+}
+
+void awaitBreakAfterCancel() {
+  for (DWORD waited = 0; load(breakNoticed) == 0 && waited < ExplainWaitMs; waited += PollMs) {
+    Sleep(PollMs);
+  }
+}

@@ -1,0 +1,32 @@
+// The system services on Windows, over the Win32 file API. The interface's
+// small handle numbers index a fixed table of the system's handles: 0, 1 and
+// 2 the standard handles, the rest the files the tool opens.
+#pragma once
+
+#include "textio/system_services.h"
+
+class WindowsSystem final : public SystemServices {
+ public:
+  // Takes the standard handles. One that is missing or no longer valid gets a
+  // stand-in on which every use fails, as on a closed handle, and which is no
+  // device: a handle that the system gives again to a file the tool opens
+  // never reaches it. The stand-in is an entry of the table, so there is
+  // always one to be had.
+  void takeStandardHandles();
+
+  ServiceResult openReadOnly(const char* name) override;
+  ServiceResult create(const char* name) override;
+  ServiceResult read(Handle handle, uint8_t* buffer, uint16_t count) override;
+  ServiceResult write(Handle handle, const uint8_t* bytes, uint16_t count) override;
+  uint16_t close(Handle handle) override;
+  bool isCharacterDevice(Handle handle) override;
+  bool isStandardHandle(Handle handle) override { return handle <= StdErrorHandle; }
+  bool isSameRegularFile(ByteText name, ByteText otherName) override;
+  bool isRegularFileOn(ByteText name, Handle handle) override;
+  uint16_t nameTooLongCode() override;
+  const char* describe(uint16_t code) override;
+  const char* messageLineEnd() override { return "\r\n"; }
+  void installHooks(void (*breakHook)()) override;
+  void restoreHooks() override;
+  [[noreturn]] void terminate(uint8_t status) override;
+};
