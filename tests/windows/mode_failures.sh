@@ -13,6 +13,16 @@ pairs=$'A B xxxx_1\r\n'
 round=$'Round 1\r\n'
 message() { printf 'roundrobin: %s\r\n' "$1"; }
 
+# The words the text rules use, which every edition shares: the Linux build's
+# message for the same run, with CR LF at its end.
+says=$work/linux-says
+mkdir -p "$says"
+cp "$dir/R.TXT" "$dir/LF.TXT" "$dir/BIG.TXT" "$says/"
+linux_says() {
+  (cd "$says" && "$linux" "$@" </dev/null 2>&1 >/dev/null || true) | sed 's/$/\r/'
+}
+too_long=$(linux_says "$long" P.TXT | tr -d '\r' | sed 's/^.*\.\.\.'"'"': //')
+
 # fails NAME 'LINE' STATUS STDERR STDOUT [HANDLES]: a run of LINE in the folder.
 fails() {
   local name=$1
@@ -101,7 +111,7 @@ mkdir -p "$dir/$deep"
 cp "$dir/R.TXT" "$dir/$deep/R.TXT"
 full="$(winpath "$dir")\\$deep\\R.TXT"
 fails "R.TXT by a name too long, and by a short one" "roundrobin.exe $full $deep\\R.TXT" 1 \
-  "$(message "cannot open '${full:0:79}...': file name too long")" ""
+  "$(message "cannot open '${full:0:79}...': $too_long")" ""
 holds "R.TXT by a name too long" "$deep/R.TXT" "$roster"
 
 # A device is never the file being read: NUL twice runs, reads nothing, writes nothing.
@@ -125,15 +135,11 @@ for redirect in '>' '>>'; do
   fi
 done
 
-fails "a long pairing file name" "roundrobin.exe R.TXT $long" 1 \
-  "$(message "cannot create '${long:0:79}...': file name too long")" ""
-fails "a long roster name" "roundrobin.exe $long P8.TXT" 1 \
-  "$(message "cannot open '${long:0:79}...': file name too long")" ""
-fails "more than 32 names" "roundrobin.exe BIG.TXT P9.TXT" 1 \
-  "$(message "roster 'BIG.TXT' has more than 32 names; a schedule takes at most 32")" ""
+fails "a long pairing file name" "roundrobin.exe R.TXT $long" 1 "$(linux_says R.TXT "$long")" ""
+fails "a long roster name" "roundrobin.exe $long P8.TXT" 1 "$(linux_says "$long" P8.TXT)" ""
+fails "more than 32 names" "roundrobin.exe BIG.TXT P9.TXT" 1 "$(linux_says BIG.TXT P9.TXT)" ""
 holds "more than 32 names" P9.TXT ""
-fails "LF line ends" "roundrobin.exe LF.TXT P10.TXT" 0 \
-  "$(message "warning: a name in roster 'LF.TXT' holds an LF byte; roster lines end with CR LF")" \
+fails "LF line ends" "roundrobin.exe LF.TXT P10.TXT" 0 "$(linux_says LF.TXT P10.TXT)" \
   "$round"
 fails "a clean run" "roundrobin.exe R.TXT P11.TXT" 0 "" "$round"
 holds "a clean run" P11.TXT "$pairs"
