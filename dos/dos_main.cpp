@@ -30,6 +30,11 @@ CommandTail commandTail() {
 
 extern "C" [[noreturn]] void dosMain() {
   useServices(dos);
+  MissingStandIn missing = dos.guardStandardHandles();
+  if (missing.handle >= 0) {
+    reportMissingStandIn("NUL", missing);
+    dos.terminate(ExitFailed);
+  }
   startProcess();
   endProcess(runScheduler(commandTail()));
 }

@@ -22,6 +22,9 @@ bool intDos(Registers& r) {
   return failed;
 }
 
+// What DOS answers for a handle that is not open.
+constexpr uint16_t InvalidHandle = 6;
+
 ServiceResult handleOrCode(Registers& r) {
   if (intDos(r)) return ServiceResult{0, r.ax};
   return ServiceResult{r.ax, 0};
@@ -59,6 +62,18 @@ bool sameText(const char* one, const char* other) {
 // The handlers in force when the process started, in the order of interruptList.
 FarAddress savedHandlers[InterruptCount] = {};
 
+MissingStandIn DosSystem::guardStandardHandles() {
+  for (Handle handle = 0; handle <= StdErrorHandle; ++handle) {
+    Registers query = {0x4400, handle, 0, 0};
+    if (!intDos(query) || query.ax != InvalidHandle) continue;
+    // DOS gives the lowest free number: this one.
+    ServiceResult standIn = openReadOnly("NUL");
+    if (standIn.error != 0) return MissingStandIn{static_cast<int16_t>(handle), standIn.error};
+    standIns_ = static_cast<uint8_t>(standIns_ | 1 << handle);
+  }
+  return MissingStandIn{-1, 0};
+}
+
 ServiceResult DosSystem::openReadOnly(const char* name) {
   Registers r = {0x3D00, 0, 0, offsetOf(name)};
   return handleOrCode(r);
@@ -70,6 +85,7 @@ ServiceResult DosSystem::create(const char* name) {
 }
 
 ServiceResult DosSystem::read(Handle handle, uint8_t* buffer, uint16_t count) {
+  if (isStandIn(handle)) return ServiceResult{0, InvalidHandle};
   Registers r = {0x3F00, handle, count, offsetOf(buffer)};
   return handleOrCode(r);
 }
@@ -77,6 +93,7 @@ ServiceResult DosSystem::read(Handle handle, uint8_t* buffer, uint16_t count) {
 ServiceResult DosSystem::write(Handle handle, const uint8_t* bytes, uint16_t count) {
   // A write of 0 bytes would cut the file at its position: nothing to hand over.
   if (count == 0) return ServiceResult{0, 0};
+  if (isStandIn(handle)) return ServiceResult{0, InvalidHandle};  // fails as the closed handle did
   Registers r = {0x4000, handle, count, offsetOf(bytes)};
   return handleOrCode(r);
 }
@@ -87,6 +104,8 @@ uint16_t DosSystem::close(Handle handle) {
 }
 
 bool DosSystem::isCharacterDevice(Handle handle) {
+  // A stand-in answers as the closed handle would have: the query fails.
+  if (isStandIn(handle)) return false;
   Registers r = {0x4400, handle, 0, 0};
   return !intDos(r) && (r.dx & 0x80) != 0;
 }

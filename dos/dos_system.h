@@ -3,10 +3,18 @@
 #pragma once
 
 #include "dos/dos_vectors.h"
+#include "textio/stand_in_report.h"
 #include "textio/system_services.h"
 
 class DosSystem final : public SystemServices {
  public:
+  // Gives each closed standard handle (0 to 2) a stand-in on NUL on which
+  // every use fails as on the closed handle, so that a file the tool opens
+  // can never take its number: a parent may close them before it starts the
+  // program. Stops at the first that cannot be given one; then nothing may
+  // be opened.
+  MissingStandIn guardStandardHandles();
+
   ServiceResult openReadOnly(const char* name) override;
   ServiceResult create(const char* name) override;
   ServiceResult read(Handle handle, uint8_t* buffer, uint16_t count) override;
@@ -24,6 +32,13 @@ class DosSystem final : public SystemServices {
   void installHooks(void (*breakHook)()) override;
   void restoreHooks() override;
   [[noreturn]] void terminate(uint8_t status) override;
+
+ private:
+  bool isStandIn(Handle handle) const {
+    return handle <= StdErrorHandle && (standIns_ >> handle & 1) != 0;
+  }
+
+  uint8_t standIns_ = 0;  // the standard handles that are stand-ins, one bit each
 };
 
 // The handlers of dos_hooks.S.

@@ -80,7 +80,9 @@ MissingStandIn PosixSystem::guardStandardHandles() {
     // The lowest free number is this one. Opened the other way round, it
     // refuses reads or writes with EBADF, as the closed descriptor did.
     int flags = (descriptor == StdInputHandle ? O_WRONLY : O_RDONLY) | O_NOCTTY;
-    if (::open("/dev/null", flags) < 0) return MissingStandIn{descriptor, errno};
+    if (::open("/dev/null", flags) < 0) {
+      return MissingStandIn{static_cast<int16_t>(descriptor), static_cast<uint16_t>(errno)};
+    }
     standIns_ = static_cast<uint8_t>(standIns_ | 1 << descriptor);
   }
   return MissingStandIn{-1, 0};

@@ -4,18 +4,13 @@
 #include <stdint.h>
 
 #include "textio/io_result.h"
+#include "textio/stand_in_report.h"
 #include "textio/system_services.h"
 
 // The code a failing call stores for errno: the device-level failures and a
 // full disk get the codes the text layer knows, every other errno is itself.
 // The step the call was making tells an input/output error's kind.
 uint16_t posixFailureCode(int error, FailedStep step);
-
-// A closed standard descriptor that could not be given its stand-in.
-struct MissingStandIn {
-  int descriptor;  // -1 when every closed one has its stand-in
-  int error;       // why /dev/null could not be opened
-};
 
 class PosixSystem final : public SystemServices {
  public:

@@ -9,6 +9,7 @@ set -euo pipefail
 here=$(dirname "$(realpath "$0")")
 mode=$1 linux=$(realpath "$2")
 shift 2
+map=${1%.COM}.map  # RROBIN.COM's symbols
 
 if ! command -v dosbox >/dev/null; then
   echo "dosbox is not installed: the DOS edition was not run (apt-get install dosbox)"
@@ -45,6 +46,61 @@ exit
 CONF
   HOME=$work SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
     timeout -k 10 300 dosbox -conf "$work/dosbox.conf" -exit >"$work/dosbox.log" 2>&1
+}
+
+# RUNWITH.COM cases (handles): each with its exit status and the
+# bytes its standard output must hold, its messages there with option e.
+# Its pairing file (word 2) is then "linux": the Linux build's, run with the
+# same handles closed; "none": never created; or "-": not looked at.
+with_statuses=()
+add_with() {  # add_with OPTIONS 'WORDS' STATUS EXPECTED-BYTES linux|none|-
+  local n=${#with_statuses[@]}
+  with_statuses+=("S$3")
+  with_options+=("$1")
+  with_words+=("$2")
+  with_pairing+=("$5")
+  printf '%s' "$4" >"$work/expected$n"
+  line "RUNWITH.COM $1 $2 > W$n.TXT"
+  capture_status "WS$n.TXT"
+}
+
+# Runs the Linux build as RUNWITH runs RROBIN.COM: standard error with
+# standard output for option e, and the handles among the options closed.
+linux_with() {  # linux_with OPTIONS 'WORDS'; the exit status
+  local redirect='</dev/null >/dev/null'
+  if [[ $1 == *e* ]]; then redirect+=' 2>&1'; else redirect+=' 2>/dev/null'; fi
+  [[ $1 != *0* ]] || redirect+=' <&-'
+  [[ $1 != *1* ]] || redirect+=' >&-'
+  [[ $1 != *2* ]] || redirect+=' 2>&-'
+  (cd "$lin" && eval "\"\$linux\" $2 $redirect")
+}
+
+check_with() {
+  local n pairs status linux_status case
+  for n in "${!with_statuses[@]}"; do
+    case="RUNWITH ${with_options[$n]} ${with_words[$n]}"
+    status=$(status_in "WS$n.TXT")
+    pairs=$(awk '{print $2}' <<<"${with_words[$n]}")
+    linux_status=S${with_statuses[$n]#S}
+    if [ "${with_pairing[$n]}" = linux ]; then
+      linux_status=S0
+      linux_with "${with_options[$n]}" "${with_words[$n]}" || linux_status=S$?
+    fi
+    if [ "$status" != "${with_statuses[$n]}" ]; then
+      verdict "$case: exit status $status, not ${with_statuses[$n]} [$(tr -d '\r' <"$dos/W$n.TXT")]"
+    elif ! cmp -s "$work/expected$n" "$dos/W$n.TXT"; then
+      verdict "$case: got [$(tr -d '\r' <"$dos/W$n.TXT")], not [$(tr -d '\r' <"$work/expected$n")]"
+    elif [ "${with_pairing[$n]}" = none ] && [ -e "$dos/$pairs" ]; then
+      verdict "$case: $pairs was created"
+    elif [ "$linux_status" != "$status" ]; then
+      verdict "$case: exit status $linux_status on Linux"
+    elif [ "${with_pairing[$n]}" = linux ] && ! same "$pairs"; then
+      verdict "$case: $pairs differs from Linux's"
+    else
+      verdict OK
+    fi
+  done
+  if cmp -s "$dos/R.TXT" "$lin/R.TXT"; then verdict OK; else verdict "the roster R.TXT was changed"; fi
 }
 
 case $mode in
@@ -127,6 +183,8 @@ memory)
   capture_status SBS1.TXT
   line "SMALLBLK.COM C00 R.TXT P2.TXT > SB2.TXT"
   capture_status SBS2.TXT
+  line "RUNWITH.COM m R.TXT P6.TXT > B.TXT"
+  capture_status BS.TXT
   runs=("R.TXT P3.TXT" "NOPE.TXT P4.TXT" "BIG.TXT P5.TXT")
   for n in "${!runs[@]}"; do
     line "RROBIN.COM ${runs[$n]} > NUL"
@@ -135,11 +193,45 @@ memory)
   done
   run_dosbox
   check_small_blocks
+  # Where the block holds it, RROBIN.COM keeps of it only what it uses.
+  uses=$(printf '%04X' "$(awk '$2 == "__stack_paragraphs" {print $1}' "$map")")
+  if [ "$(status_in BS.TXT)" = S0 ] && cmp -s "$dos/B.TXT" <(printf 'Round 1\r\nRound 2\r\nRound 3\r\nblock %s\r\n' "$uses"); then
+    verdict OK
+  else
+    verdict "the block RROBIN.COM ends in, not of $uses paragraphs: [$(tr -d '\r' <"$dos/B.TXT")]"
+  fi
   for n in "${!runs[@]}"; do
     if [ "$(status_in "MCS$n.TXT")" = S0 ]; then verdict OK; else
       verdict "memory chain after 'RROBIN ${runs[$n]}': $(tr -d '\r' <"$dos/MC$n.TXT" 2>/dev/null)"
     fi
   done
+  ;;
+handles)
+  # Standard handles closed by the parent: each gets a stand-in that fails as
+  # the closed handle did, so that no file takes its number, and the run ends
+  # as on Linux. Where NUL cannot be opened, nothing is opened at all.
+  printf 'A\r\nB\r\nC\r\nD\r\n' >"$dos/R.TXT"
+  names 32 >"$dos/BIG.TXT"
+  printf 'A\nB\n' >"$dos/LF.TXT"
+  for roster in R BIG LF; do cp "$dos/$roster.TXT" "$lin/"; done
+  rounds=$'Round 1\r\nRound 2\r\nRound 3\r\n'
+  unwritable=$'roundrobin: cannot write standard output: invalid handle\r\n'
+  no_nul=$'roundrobin: cannot open \'NUL\' in place of closed standard'
+  add_with 2 "R.TXT P0.TXT" 0 "$rounds" linux
+  add_with e1 "R.TXT P1.TXT" 1 "$unwritable" linux
+  add_with 12 "R.TXT P2.TXT" 1 "" linux
+  add_with e1 "BIG.TXT P3.TXT" 1 "$unwritable" linux
+  add_with e0 "R.TXT P4.TXT" 0 "$rounds" linux
+  add_with e0 "" 1 $'roundrobin: cannot read standard input: invalid handle\r\n' -
+  add_with 012 "R.TXT P6.TXT" 1 "" linux
+  add_with 2 "LF.TXT P7.TXT" 0 $'Round 1\r\n' linux
+  add_with 2 "NOPE.TXT P8.TXT" 1 "" linux
+  add_with en1 "R.TXT P9.TXT" 1 "$no_nul output: too many open files"$'\r\n' none
+  add_with en0 "R.TXT P10.TXT" 1 "$no_nul input: too many open files"$'\r\n' none
+  add_with n2 "R.TXT P11.TXT" 1 "" none
+  add_with n "R.TXT P12.TXT" 0 "$rounds" linux
+  run_dosbox
+  check_with
   ;;
 hook)
   line "HOOKTEST.COM > H.TXT"
