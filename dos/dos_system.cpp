@@ -32,13 +32,33 @@ ServiceResult handleOrCode(Registers& r) {
 
 void (*installedBreakHook)() = nullptr;
 
-// The fully qualified form of a whole name (INT 21h 60h); false when DOS
-// cannot give it, or the name is too long to name anything.
-bool trueName(ByteText name, char (&full)[128]) {
+// DOS before 3.0 has no INT 21h 60h; asked once (30h: AL, the major version).
+bool hasTrueName() {
+  static uint8_t major = 0;
+  if (major == 0) {
+    Registers r = {0x3000, 0, 0, 0};
+    intDos(r);
+    major = static_cast<uint8_t>(r.ax);
+    if (major == 0) major = 1;  // DOS 1 answers 0
+  }
+  return major >= 3;
+}
+
+// The name DOS knows a file by, for comparing: its fully qualified form
+// (INT 21h 60h), or before DOS 3.0 the name as given, upper-cased. False when
+// DOS cannot give it, or the name is too long to name anything.
+bool canonicalName(ByteText name, char (&full)[128]) {
   static char given[128];
   if (name.length >= sizeof given) return false;
   for (uint16_t at = 0; at < name.length; ++at) given[at] = static_cast<char>(name.bytes[at]);
   given[name.length] = 0;
+  if (!hasTrueName()) {
+    for (uint16_t at = 0; at <= name.length; ++at) {
+      char c = given[at];
+      full[at] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+    }
+    return true;
+  }
   bool failed;
   uint16_t ax = 0x6000;
   uint16_t si = offsetOf(given);
@@ -113,7 +133,8 @@ bool DosSystem::isCharacterDevice(Handle handle) {
 bool DosSystem::isSameRegularFile(ByteText name, ByteText otherName) {
   static char full[128];
   static char otherFull[128];
-  if (!trueName(name, full) || !trueName(otherName, otherFull) || !sameText(full, otherFull)) {
+  if (!canonicalName(name, full) || !canonicalName(otherName, otherFull) ||
+      !sameText(full, otherFull)) {
     return false;
   }
   // A device has a true name too: ask a handle opened for the question alone.

@@ -4,16 +4,37 @@
     .code16
     .text
 
+    .set OldDos, 1                  // DOS 2.10: its version, and no function 60h
     .set NoNul, 2                   // NUL cannot be opened: no handle is free
 
     .globl int21Hook
 int21Hook:
+    cmp $0x30, %ah
+    je version
+    cmp $0x60, %ah
+    je trueName
     cmp $0x3d, %ah
     je open
     cmp $0x4c, %ah
     je terminate
 toDos:
     ljmp *%cs:oldInt21
+
+version:
+    testb $OldDos, %cs:hookOptions
+    jz toDos
+    mov $0x0a02, %ax                // AL 2, AH 10: DOS 2.10
+    xor %bx, %bx
+    xor %cx, %cx
+    iret
+
+// DOS 2 answers a function it lacks with AL 0 and nothing else changed.
+trueName:
+    testb $OldDos, %cs:hookOptions
+    jz toDos
+    incw %cs:trueNameCalls
+    mov $0, %al
+    iret
 
 open:
     testb $NoNul, %cs:hookOptions

@@ -48,7 +48,7 @@ CONF
     timeout -k 10 300 dosbox -conf "$work/dosbox.conf" -exit >"$work/dosbox.log" 2>&1
 }
 
-# RUNWITH.COM cases (handles): each with its exit status and the
+# RUNWITH.COM cases (handles, olddos): each with its exit status and the
 # bytes its standard output must hold, its messages there with option e.
 # Its pairing file (word 2) is then "linux": the Linux build's, run with the
 # same handles closed; "none": never created; or "-": not looked at.
@@ -230,6 +230,20 @@ handles)
   add_with en0 "R.TXT P10.TXT" 1 "$no_nul input: too many open files"$'\r\n' none
   add_with n2 "R.TXT P11.TXT" 1 "" none
   add_with n "R.TXT P12.TXT" 0 "$rounds" linux
+  run_dosbox
+  check_with
+  ;;
+olddos)
+  # DOS before 3.0 has no function 60h: the names are compared as given,
+  # upper-cased, and 60h is never asked for.
+  printf 'A\r\nB\r\n' >"$dos/R.TXT"
+  cp "$dos/R.TXT" "$lin/"
+  being_read=$'\': it is the file being read\r\n'
+  add_with ev "R.TXT R.TXT" 1 "roundrobin: cannot create 'R.TXT$being_read" -
+  add_with ev "R.TXT r.txt" 1 "roundrobin: cannot create 'r.txt$being_read" -
+  add_with ev "R.TXT P2.TXT" 0 $'Round 1\r\n' linux
+  add_with ev "R.TXT NUL" 0 $'Round 1\r\n' -
+  add_with ev "NOPE.TXT NOPE.TXT" 1 $'roundrobin: cannot open \'NOPE.TXT\': file not found\r\n' -
   run_dosbox
   check_with
   ;;
