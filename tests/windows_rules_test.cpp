@@ -1,0 +1,104 @@
+// The Windows edition's rules that need no Windows: the code a failing Win32
+// call stores, the fixed words for the common ones, and where the words of
+// the command line begin.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "textio/device_errors.h"
+#include "windows/command_tail.h"
+#include "windows/win32_codes.h"
+
+namespace {
+
+TEST(WindowsFailureCodes, DosNumbersStayTheDiskFullsAre101AndDeviceErrorsAreTheCriticalNumbers) {
+  struct {
+    uint32_t error;
+    uint16_t code;
+  } cases[] = {
+      {2, 2},
+      {3, 3},
+      {4, 4},
+      {5, 5},
+      {6, 6},
+      {15, 15},
+      {18, 18},
+      {32, 32},
+      {87, 87},
+      {123, 123},
+      {206, 206},
+      {267, 267},
+      {112, 101},
+      {39, 101},
+      {19, 150},
+      {20, 151},
+      {21, 152},
+      {22, 153},
+      {25, 156},
+      {27, 158},
+      {28, 159},
+      {29, 160},
+      {30, 161},
+      {31, 162},
+      {1, 1},
+      {995, 995},
+      {0xFFFF, 0xFFFF},
+      // No code, or one wider than 16 bits, would read as success or as another failure.
+      {0, 0xFFFF},
+      {0x10000, 0xFFFF},
+      {0x80070005, 0xFFFF},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(windowsFailureCode(c.error), c.code) << "Win32 error " << c.error;
+  }
+}
+
+TEST(WindowsFailureCodes, TheDeviceErrorsAreTheTextLayersDeviceCodes) {
+  for (uint32_t error = win32::ErrorWriteProtect; error <= win32::ErrorGenFailure; ++error) {
+    uint16_t code = windowsFailureCode(error);
+    EXPECT_TRUE(isDeviceErrorCode(code)) << error;
+  }
+  EXPECT_STREQ(deviceErrorMeaning(windowsFailureCode(win32::ErrorNotReady)),
+               deviceErrorMeaning(DeviceErrorBase + DriveNotReady));
+  EXPECT_STREQ(deviceErrorMeaning(windowsFailureCode(win32::ErrorWriteProtect)),
+               deviceErrorMeaning(DeviceErrorBase + WriteProtected));
+}
+
+TEST(WindowsFailureCodes, TheCommonCodesHaveTheDosEditionsWords) {
+  struct {
+    uint16_t code;
+    const char* words;
+  } cases[] = {
+      {2, "file not found"},       {3, "path not found"},       {4, "too many open files"},
+      {5, "access denied"},        {6, "invalid handle"},       {15, "invalid drive"},
+      {123, "invalid file name"},  {206, "file name too long"}, {109, "broken pipe"},
+      {0xFFFF, "unknown failure"},
+  };
+  for (const auto& c : cases) EXPECT_STREQ(windowsCodeWords(c.code), c.words) << c.code;
+  // The others take the system's own words.
+  EXPECT_EQ(windowsCodeWords(1234), nullptr);
+  EXPECT_EQ(windowsCodeWords(101), nullptr);
+}
+
+TEST(WindowsCommandLine, TheWordsBeginAfterTheProgramsName) {
+  struct {
+    const char* line;
+    const char* words;
+  } cases[] = {
+      {"roundrobin.exe R.TXT P.TXT", " R.TXT P.TXT"},
+      {"roundrobin.exe\tR.TXT", "\tR.TXT"},
+      {"roundrobin.exe", ""},
+      {"", ""},
+      {"\"C:\\Program Files\\rr.exe\" R.TXT", " R.TXT"},
+      {"\"rr.exe\"R.TXT P.TXT", "R.TXT P.TXT"},        // a quoted name ends at its closing quote
+      {"\"rr.exe R.TXT", ""},                          // and at the end, with none
+      {"rr.exe \"Spring Open\"", " \"Spring Open\""},  // the quotes after it are bytes
+      {"rr\"x y\".exe R.TXT", " y\".exe R.TXT"},       // only a leading quote counts
+      {"C:\\rr.exe\x01R.TXT", ""},                     // a control byte is part of a plain name
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(std::string(textAfterProgramName(c.line)), c.words) << c.line;
+  }
+}
+
+}  // namespace
