@@ -26,4 +26,9 @@ set(CPACK_PACKAGE_VENDOR "The roundrobin developers")
 set(CPACK_GENERATOR ZIP)
 set(CPACK_PACKAGE_FILE_NAME roundrobin-${PROJECT_VERSION}-win64)
 set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
+# Every time in the zip is SOURCE_DATE_EPOCH, by default the commit's time, as
+# in the Debian package.
+set(CPACK_PROJECT_CONFIG_FILE ${root}/cmake/package_time.cmake)
+set(CPACK_ROUNDROBIN_SOURCE_DIR ${root})
+set(CPACK_ROUNDROBIN_BINARY_DIR ${ROUNDROBIN_OUTPUT_DIR})
 include(CPack)
