@@ -122,7 +122,11 @@ uint32_t placeUntilFailure(TextFile& file, const uint8_t* bytes, uint32_t done, 
                            const LineSteps& steps) {
   uint32_t room = TextBufferSize - file.bufferPos;
   while (end - done >= room) {
-    copyBytes(file.buffer + file.bufferPos, bytes + done, room);
+    if (room == TextBufferSize) {
+      __builtin_memcpy(file.buffer, bytes + done, TextBufferSize);  // fixed length: no call
+    } else {
+      copyBytes(file.buffer + file.bufferPos, bytes + done, room);
+    }
     done += room;
     file.bufferPos = TextBufferSize;
     flushBuffer(file);
