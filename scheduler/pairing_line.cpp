@@ -12,6 +12,10 @@ namespace {
 constexpr uint32_t MaxTailLength = 1 + MaxStringLength + 1 + MaxDecimalLength + 2;
 constexpr uint32_t MaxLineLength = MaxStringLength + 1 + MaxStringLength + MaxTailLength;
 constexpr int16_t MaxLines = MaxSlots / 2;
+// A text is composed by copying its first FirstRun bytes whatever its length,
+// one move for most names and tails, and then the rest of a longer one. Every
+// Str255 and the tail hold that many bytes.
+constexpr uint32_t FirstRun = 16;
 
 struct LineTail {
   uint8_t bytes[MaxTailLength];
@@ -19,40 +23,49 @@ struct LineTail {
   uint16_t stepEnds[5];  // counted from the tail's start
 };
 
-// The round's lines, and where each line and its first name end.
-struct RoundLines {
-  uint8_t bytes[MaxLines * MaxLineLength];
-  uint16_t lineEnds[MaxLines];
-  uint16_t firstNameEnds[MaxLines];
-  int16_t count;
-  uint8_t* end;  // where the next line goes
+uint8_t lineBytes[MaxLines * MaxLineLength + FirstRun];  // a first run may pass the last line
+
+LineTail tail;  // made again at the start of every round
+
+// The ends of a line's eight steps, the last one the line's own, counted from
+// the round's first byte.
+struct LineStepEnds {
+  uint32_t ends[8];
 };
 
-LineTail tail;     // made again at the start of every round
-RoundLines lines;  // likewise
-
-int16_t lineHolding(uint32_t index) {
-  int16_t line = 0;
-  while (lines.lineEnds[line] <= index) ++line;
-  return line;
+// The line that holds the byte at index, and the ends of its steps. Nothing
+// is noted of a line while it is composed: the round's lines are found again
+// by making its picks once more, in the scheduler's order, leaving out the
+// same pairings. Only a failed transfer or a file that passes every line on
+// asks for them.
+LineStepEnds stepsOfLineHolding(uint32_t index) {
+  const SchedulerState& s = Scheduler;
+  TakenFlags taken = {};
+  LineStepEnds steps;
+  uint32_t start = 0;
+  for (int16_t pairingIndex = 1;; ++pairingIndex) {
+    const SlotPair pair = pickPair(taken, s.slotCount, s.roundNumber, pairingIndex);
+    const uint8_t secondLength = s.Roster[pair.secondSlot].length;
+    if (secondLength == 0) continue;
+    steps.ends[0] = start + s.Roster[pair.firstSlot].length;
+    steps.ends[1] = steps.ends[0] + 1;
+    steps.ends[2] = steps.ends[1] + secondLength;
+    for (int step = 0; step < 5; ++step) steps.ends[3 + step] = steps.ends[2] + tail.stepEnds[step];
+    if (index < steps.ends[7]) return steps;
+    start = steps.ends[7];
+  }
 }
 
 // The steps of a line: first name, space, second name, then the tail's five.
 struct RoundLineSteps final : LineSteps {
   uint32_t endOfLineHolding(uint32_t index) const override {
-    return lines.lineEnds[lineHolding(index)];
+    return stepsOfLineHolding(index).ends[7];
   }
   uint32_t endOfStepHolding(uint32_t index) const override {
-    const int16_t line = lineHolding(index);
-    const uint32_t secondNameEnd = lines.lineEnds[line] - tail.length;
-    const uint32_t stepEnds[3] = {lines.firstNameEnds[line], lines.firstNameEnds[line] + 1u,
-                                  secondNameEnd};
-    for (uint32_t end : stepEnds) {
-      if (index < end) return end;
-    }
-    const uint16_t* tailEnd = tail.stepEnds;
-    while (secondNameEnd + *tailEnd <= index) ++tailEnd;
-    return secondNameEnd + *tailEnd;
+    const LineStepEnds steps = stepsOfLineHolding(index);
+    const uint32_t* end = steps.ends;
+    while (*end <= index) ++end;
+    return *end;
   }
 };
 
@@ -61,9 +74,23 @@ uint8_t* put(uint8_t* at, const uint8_t* bytes, uint32_t count) {
   return at + count;
 }
 
+uint8_t* putText(uint8_t* at, const uint8_t* bytes, uint32_t count) {
+  __builtin_memcpy(at, bytes, FirstRun);
+  if (count > FirstRun) copyBytes(at + FirstRun, bytes + FirstRun, count - FirstRun);
+  return at + count;
+}
+
+// One digit or two, as no round number reaches 100.
+static_assert(MaxSlots <= 100);
+uint8_t* putRoundNumber(uint8_t* at, int16_t roundNumber) {
+  if (roundNumber >= 10) *at++ = static_cast<uint8_t>('0' + roundNumber / 10);
+  *at++ = static_cast<uint8_t>('0' + roundNumber % 10);
+  return at;
+}
+
 }  // namespace
 
-void startPairingLines() {
+LineCursor startPairingLines() {
   const SchedulerState& s = Scheduler;
   uint8_t* at = tail.bytes;
   *at++ = ' ';
@@ -72,35 +99,28 @@ void startPairingLines() {
   tail.stepEnds[1] = static_cast<uint16_t>(at - tail.bytes);
   *at++ = '_';
   tail.stepEnds[2] = static_cast<uint16_t>(at - tail.bytes);
-  const uint16_t roundLength = decimalLength(s.roundNumber);
-  putDecimal(s.roundNumber, at, roundLength);
-  at += roundLength;
+  at = putRoundNumber(at, s.roundNumber);
   tail.stepEnds[3] = static_cast<uint16_t>(at - tail.bytes);
   *at++ = CarriageReturn;
   *at++ = LineFeed;
   tail.length = static_cast<uint16_t>(at - tail.bytes);
   tail.stepEnds[4] = tail.length;
-  lines.count = 0;
-  lines.end = lines.bytes;
+  return LineCursor{lineBytes};
 }
 
-void composePairingLine(const Str255& first, const Str255& second) {
-  // Read before any byte is placed, which could otherwise have changed them.
-  const int16_t line = lines.count;
-  const uint16_t tailLength = tail.length;
-  uint8_t* at = put(lines.end, first.chars, first.length);
-  const uint16_t firstNameEnd = static_cast<uint16_t>(at - lines.bytes);
+LineCursor composePairingLine(LineCursor next, const Str255& first, const Str255& second) {
+  const uint8_t firstLength = first.length;
+  const uint8_t secondLength = second.length;
+  const uint16_t tailLength = tail.length;  // read before any byte is placed
+  uint8_t* at = putText(next.at, first.chars, firstLength);
   *at++ = ' ';
-  at = put(at, second.chars, second.length);
-  at = put(at, tail.bytes, tailLength);
-  lines.firstNameEnds[line] = firstNameEnd;
-  lines.lineEnds[line] = static_cast<uint16_t>(at - lines.bytes);
-  lines.count = static_cast<int16_t>(line + 1);
-  lines.end = at;
+  at = putText(at, second.chars, secondLength);
+  at = putText(at, tail.bytes, tailLength);
+  return LineCursor{at};
 }
 
-void writePairingLines() {
-  const uint32_t length = static_cast<uint32_t>(lines.end - lines.bytes);
+void writePairingLines(LineCursor next) {
+  const uint32_t length = static_cast<uint32_t>(next.at - lineBytes);
   const RoundLineSteps steps;
-  writeComposedLines(Scheduler.PairingFile, lines.bytes, length, steps);
+  writeComposedLines(Scheduler.PairingFile, lineBytes, length, steps);
 }

@@ -5,11 +5,19 @@
 // (text_writing.h tells how).
 #pragma once
 
+#include <stdint.h>
+
 #include "textio/byte_text.h"
 
+// Where the round's next line goes. Kept by the caller, so that it stays in
+// registers while the lines are composed.
+struct LineCursor {
+  uint8_t* at;
+};
+
 // Starts the current round's lines; makes the end they all share.
-void startPairingLines();
+LineCursor startPairingLines();
 // Adds the line of two names, those in firstSlot and secondSlot.
-void composePairingLine(const Str255& first, const Str255& second);
-// Writes the round's lines to PairingFile.
-void writePairingLines();
+LineCursor composePairingLine(LineCursor next, const Str255& first, const Str255& second);
+// Writes the round's lines, up to next, to PairingFile.
+void writePairingLines(LineCursor next);

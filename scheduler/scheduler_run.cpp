@@ -28,7 +28,7 @@ void writeProgressLine() {
 void playRound() {
   SchedulerState& s = Scheduler;
   writeProgressLine();
-  startPairingLines();
+  LineCursor next = startPairingLines();
   for (bool& flag : s.taken) flag = false;
   // Counted in locals: each byte a line is composed of could otherwise have
   // changed the state, as far as the compiler knows, and would be read again.
@@ -42,9 +42,9 @@ void playRound() {
     s.secondSlot = pair.secondSlot;
     // An empty second name is the bye, or a blank line standing in its place.
     const Str255& second = s.Roster[pair.secondSlot];
-    if (second.length != 0) composePairingLine(s.Roster[pair.firstSlot], second);
+    if (second.length != 0) next = composePairingLine(next, s.Roster[pair.firstSlot], second);
   }
-  writePairingLines();
+  writePairingLines(next);
 }
 
 void playRounds() {

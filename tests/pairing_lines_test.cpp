@@ -101,6 +101,7 @@ struct Scenario {
   std::vector<const char*> words;
   bool pairingFileIsDevice;
   bool standardOutputIsDevice;
+  int names = 32;
 };
 
 // Everything a run leaves that anyone could see.
@@ -116,11 +117,11 @@ struct Outcome {
   bool operator==(const Outcome&) const = default;
 };
 
-// 32 names of many lengths: the first is blank, so its lines begin with the
-// space, and one is longer than the buffer, so its step spans transfers.
-std::string roster() {
+// Names of many lengths: the first is blank, so its lines begin with the
+// space, and the 17th is longer than the buffer, so its step spans transfers.
+std::string roster(int names) {
   std::string text = "\r\n";
-  for (int slot = 2; slot <= 32; ++slot) {
+  for (int slot = 2; slot <= names; ++slot) {
     size_t length = slot == 17 ? 200 : 1 + (slot * 7) % 23;
     text += std::string(length, static_cast<char>('A' + slot)) + "\r\n";
   }
@@ -131,7 +132,7 @@ Outcome runOnce(const Scenario& scenario, Fault fault, int nth, bool separateSte
                 std::vector<StepStart>* starts = nullptr) {
   FakeSystem fake;
   startFromNothing(fake);
-  fake.files["r"] = FakeFile{roster()};
+  fake.files["r"] = FakeFile{roster(scenario.names)};
   fake.files["p"].device = scenario.pairingFileIsDevice;
   fake.files[FakeSystem::Out].device = scenario.standardOutputIsDevice;
   if (fault == Fault::Fails) fake.failCall("write", nth, 28);
@@ -167,6 +168,7 @@ const Scenario scenarios[] = {
     {"the pairing file a device", {"r", "p", "league-7"}, true, false},
     {"standard output a device", {"r", "p"}, false, true},
     {"both on standard output, a disk file", {"r"}, false, false},
+    {"31 names, so a bye in every round, the pairing file a device", {"r", "p"}, true, false, 31},
 };
 
 TEST(PairingLines, EveryTransferFailedInTurnLeavesWhatTheEightOperationsLeave) {
