@@ -66,13 +66,17 @@ add_with() {  # add_with OPTIONS 'WORDS' STATUS EXPECTED-BYTES linux|none|-
 
 # Runs the Linux build as RUNWITH runs RROBIN.COM: standard error with
 # standard output for option e, and the handles among the options closed.
-linux_with() {  # linux_with OPTIONS 'WORDS'; the exit status
-  local redirect='</dev/null >/dev/null'
+# Its standard output goes to OUTPUT, in DOS's words for the one code that
+# differs.
+linux_with() {  # linux_with OPTIONS 'WORDS' OUTPUT; the exit status
+  local redirect='</dev/null >"$3.raw"' status=0
   if [[ $1 == *e* ]]; then redirect+=' 2>&1'; else redirect+=' 2>/dev/null'; fi
   [[ $1 != *0* ]] || redirect+=' <&-'
   [[ $1 != *1* ]] || redirect+=' >&-'
   [[ $1 != *2* ]] || redirect+=' 2>&-'
-  (cd "$lin" && eval "\"\$linux\" $2 $redirect")
+  (cd "$lin" && eval "\"\$linux\" $2 $redirect") || status=$?
+  sed -e '/^roundrobin: /{s/Bad file descriptor$/invalid handle/;s/$/\r/}' "$3.raw" >"$3"
+  return $status
 }
 
 check_with() {
@@ -84,7 +88,7 @@ check_with() {
     linux_status=S${with_statuses[$n]#S}
     if [ "${with_pairing[$n]}" = linux ]; then
       linux_status=S0
-      linux_with "${with_options[$n]}" "${with_words[$n]}" || linux_status=S$?
+      linux_with "${with_options[$n]}" "${with_words[$n]}" "$work/linux$n" || linux_status=S$?
     fi
     if [ "$status" != "${with_statuses[$n]}" ]; then
       verdict "$case: exit status $status, not ${with_statuses[$n]} [$(tr -d '\r' <"$dos/W$n.TXT")]"
@@ -94,6 +98,8 @@ check_with() {
       verdict "$case: $pairs was created"
     elif [ "$linux_status" != "$status" ]; then
       verdict "$case: exit status $linux_status on Linux"
+    elif [ "${with_pairing[$n]}" = linux ] && ! cmp -s "$work/linux$n" "$dos/W$n.TXT"; then
+      verdict "$case: on Linux [$(tr -d '\r' <"$work/linux$n")]"
     elif [ "${with_pairing[$n]}" = linux ] && ! same "$pairs"; then
       verdict "$case: $pairs differs from Linux's"
     else
