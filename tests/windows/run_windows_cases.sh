@@ -15,7 +15,8 @@ unset DISPLAY WAYLAND_DISPLAY
 
 case $mode in
 prefix-setup)
-  command -v wine >/dev/null || exit 0  # every test says so itself
+  # Without Wine or the program every test says so itself, and needs no prefix.
+  if [ "$exe" = - ] || ! command -v wine >/dev/null; then exit 0; fi
   rm -rf "$prefix"
   mkdir -p "$prefix"
   # The first start fills the prefix, which takes seconds; later ones are quick.
