@@ -1,5 +1,6 @@
 # The cases every edition shares (tests/edition_cases.sh), byte for byte and
-# status for status against the Linux build.
+# status for status against the Linux build: the pairing file, standard
+# output and the messages.
 source "$here/../edition_cases.sh"
 drive=C
 win=$work/windows
@@ -25,6 +26,19 @@ same() {
   if [ -e "$win/$1" ] || [ -e "$lin/$1" ]; then cmp -s "$win/$1" "$lin/$1"; fi
 }
 
+# The messages are the Linux build's, each line ending with CR LF, the folder
+# spelled as Windows spells it and a missing file in the DOS edition's words.
+messages_match() {
+  if [ "$(grep -c $'\r$' "$1")" != "$(wc -l <"$1")" ]; then return 1; fi
+  local windows linux
+  windows=$(tr -d '\r' <"$1" | FOLDER="$(winpath "$win")\\" awk '{
+    while ((i = index($0, ENVIRON["FOLDER"])) > 0)
+      $0 = substr($0, 1, i - 1) "./" substr($0, i + length(ENVIRON["FOLDER"]))
+    print }')
+  linux=$(sed 's/: No such file or directory$/: file not found/' "$2")
+  [ "$windows" = "$linux" ]
+}
+
 set -f  # the words are split, never globbed
 for n in "${numbers[@]}"; do
   words=${words_of[$n]}
@@ -39,17 +53,21 @@ for n in "${numbers[@]}"; do
     lininput=$lin/R$n.TXT
   fi
   winwords=${words//C:\\/$(winpath "$win")\\}
-  run_line "$win" "roundrobin.exe${winwords:+ $winwords}" <"$wininput" >"$win/O$n.TXT" 2>/dev/null
+  run_line "$win" "roundrobin.exe${winwords:+ $winwords}" <"$wininput" >"$win/O$n.TXT" 2>"$win/E$n.TXT"
   winstatus=$status
   linwords=${words//NUL//dev/null}
   linwords=${linwords//C:\\/./}
-  run_linux "$lin" $linwords <"$lininput" >"$lin/O$n.TXT" 2>/dev/null
+  run_linux "$lin" $linwords <"$lininput" >"$lin/O$n.TXT" 2>"$lin/E$n.TXT"
   if [ "$winstatus" != "$status" ]; then
     verdict "case $n ($words): exit status $winstatus on Windows, $status on Linux"
     continue
   fi
   if ! cmp -s "$win/O$n.TXT" "$lin/O$n.TXT"; then
     verdict "case $n ($words): standard output differs"
+    continue
+  fi
+  if ! messages_match "$win/E$n.TXT" "$lin/E$n.TXT"; then
+    verdict "case $n ($words): said [$(cat -v "$win/E$n.TXT")], not as on Linux [$(cat -v "$lin/E$n.TXT")]"
     continue
   fi
   pairs=$(awk '{print $2}' <<<"$words")
