@@ -12,13 +12,19 @@ struct Registers {
 };
 
 // INT 21h with AX, BX, CX and DX; true when DOS reports failure, with its code
-// in AX. A device error arrives the same way, through criticalErrorEntry.
+// in AX. A device error during the call fails it with the code that
+// criticalErrorEntry noted, whatever DOS made of the Fail answer.
 bool intDos(Registers& r) {
+  deviceErrorCode = 0;
   bool failed;
   asm volatile("int $0x21"
                : "+a"(r.ax), "+b"(r.bx), "+c"(r.cx), "+d"(r.dx), "=@ccc"(failed)
                :
                : "memory");
+  if (deviceErrorCode != 0) {
+    r.ax = deviceErrorCode;
+    return true;
+  }
   return failed;
 }
 
@@ -171,8 +177,21 @@ const char* DosSystem::describe(uint16_t code) {
   return "DOS error";
 }
 
+namespace {
+
+// Fail is an answer to INT 24h from DOS 3.10 on.
+bool dosTakesFailAnswer() {
+  uint16_t version;  // AL the major number, AH the minor one
+  asm volatile("int $0x21" : "=a"(version) : "a"(uint16_t{0x3000}) : "bx", "cx", "memory", "cc");
+  uint8_t major = static_cast<uint8_t>(version);
+  return major > 3 || (major == 3 && version >> 8 >= 10);
+}
+
+}  // namespace
+
 void DosSystem::installHooks(void (*breakHook)()) {
   installedBreakHook = breakHook;
+  dosTakesFail = dosTakesFailAnswer();
   for (uint8_t i = 0; i < InterruptCount; ++i)
     savedHandlers[i] = getInterruptVector(interruptList[i]);
   setInterruptVector(0x00, handlerAt(faultEntry));

@@ -45,3 +45,7 @@ class DosSystem final : public SystemServices {
 extern "C" void breakEntry();
 extern "C" void faultEntry();
 extern "C" void criticalErrorEntry();
+// What criticalErrorEntry notes and needs: the code for the call in progress,
+// 0 when none; whether DOS takes Fail for an answer.
+extern "C" uint16_t deviceErrorCode;
+extern "C" uint8_t dosTakesFail;
