@@ -31,7 +31,7 @@ capture_status() {
 }
 
 # The status capture_status wrote to file, or "missing".
-status_in() { tr -d '\r\n' <"$dos/$1" 2>/dev/null || echo missing; }
+status_in() { tr -d '\r\n' 2>/dev/null <"$dos/$1" || echo missing; }
 
 passed=0
 failed=0
