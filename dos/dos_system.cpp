@@ -38,16 +38,22 @@ ServiceResult handleOrCode(Registers& r) {
 
 void (*installedBreakHook)() = nullptr;
 
-// DOS before 3.0 has no INT 21h 60h; asked once (30h: AL, the major version).
-bool hasTrueName() {
-  static uint8_t major = 0;
-  if (major == 0) {
+// The DOS version, the major number in the high byte; asked once (INT 21h
+// 30h: AL the major number, AH the minor one).
+uint16_t dosVersion() {
+  static uint16_t version = 0;
+  if (version == 0) {
     Registers r = {0x3000, 0, 0, 0};
     intDos(r);
-    major = static_cast<uint8_t>(r.ax);
-    if (major == 0) major = 1;  // DOS 1 answers 0
+    version = static_cast<uint16_t>(r.ax << 8 | r.ax >> 8);
+    if (version >> 8 == 0) version = 0x0100;  // DOS 1 answers 0
   }
-  return major >= 3;
+  return version;
+}
+
+// DOS before 3.0 has no INT 21h 60h.
+bool hasTrueName() {
+  return dosVersion() >= 0x0300;
 }
 
 // The name DOS knows a file by, for comparing: its fully qualified form
@@ -177,21 +183,9 @@ const char* DosSystem::describe(uint16_t code) {
   return "DOS error";
 }
 
-namespace {
-
-// Fail is an answer to INT 24h from DOS 3.10 on.
-bool dosTakesFailAnswer() {
-  uint16_t version;  // AL the major number, AH the minor one
-  asm volatile("int $0x21" : "=a"(version) : "a"(uint16_t{0x3000}) : "bx", "cx", "memory", "cc");
-  uint8_t major = static_cast<uint8_t>(version);
-  return major > 3 || (major == 3 && version >> 8 >= 10);
-}
-
-}  // namespace
-
 void DosSystem::installHooks(void (*breakHook)()) {
   installedBreakHook = breakHook;
-  dosTakesFail = dosTakesFailAnswer();
+  dosTakesFail = dosVersion() >= 0x030A;  // Fail is an answer to INT 24h from 3.10 on
   for (uint8_t i = 0; i < InterruptCount; ++i)
     savedHandlers[i] = getInterruptVector(interruptList[i]);
   setInterruptVector(0x00, handlerAt(faultEntry));
