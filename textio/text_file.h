@@ -46,6 +46,10 @@ void close(TextFile& file);
 // The transfers behind the read and write operations.
 void fillBuffer(TextFile& file);
 void flushBuffer(TextFile& file);
+// flushBuffer's transfer, made of count bytes kept elsewhere: the bytes that
+// would fill an empty buffer go out from where they are, and the buffer is
+// left as it is.
+void transferBytes(TextFile& file, const uint8_t* bytes, uint16_t count);
 
 // Forgets the open-file list; the process start and tests begin from nothing.
 void clearOpenFiles();

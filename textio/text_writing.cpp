@@ -122,14 +122,15 @@ uint32_t placeUntilFailure(TextFile& file, const uint8_t* bytes, uint32_t done, 
                            const LineSteps& steps) {
   uint32_t room = TextBufferSize - file.bufferPos;
   while (end - done >= room) {
-    if (room == TextBufferSize) {
-      __builtin_memcpy(file.buffer, bytes + done, TextBufferSize);  // fixed length: no call
+    if (file.bufferPos == 0) {
+      // A whole buffer's worth goes out from where it was composed.
+      transferBytes(file, bytes + done, TextBufferSize);
     } else {
       copyBytes(file.buffer + file.bufferPos, bytes + done, room);
+      file.bufferPos = TextBufferSize;
+      flushBuffer(file);
     }
     done += room;
-    file.bufferPos = TextBufferSize;
-    flushBuffer(file);
     if (IoResult != 0) end = steps.endOfStepHolding(done - 1);
     room = TextBufferSize;
   }
