@@ -25,7 +25,7 @@ struct LineTail {
 
 uint8_t lineBytes[MaxLines * MaxLineLength + FirstRun];  // a first run may pass the last line
 
-LineTail tail;  // made again at the start of every round
+LineTail tail;  // its round number and line end made again at the start of every round
 
 // The ends of a line's eight steps, the last one the line's own, counted from
 // the round's first byte.
@@ -90,7 +90,7 @@ uint8_t* putRoundNumber(uint8_t* at, int16_t roundNumber) {
 
 }  // namespace
 
-LineCursor startPairingLines() {
+void preparePairingLines() {
   const SchedulerState& s = Scheduler;
   uint8_t* at = tail.bytes;
   *at++ = ' ';
@@ -99,7 +99,10 @@ LineCursor startPairingLines() {
   tail.stepEnds[1] = static_cast<uint16_t>(at - tail.bytes);
   *at++ = '_';
   tail.stepEnds[2] = static_cast<uint16_t>(at - tail.bytes);
-  at = putRoundNumber(at, s.roundNumber);
+}
+
+LineCursor startPairingLines() {
+  uint8_t* at = putRoundNumber(tail.bytes + tail.stepEnds[2], Scheduler.roundNumber);
   tail.stepEnds[3] = static_cast<uint16_t>(at - tail.bytes);
   *at++ = CarriageReturn;
   *at++ = LineFeed;

@@ -15,6 +15,9 @@ struct LineCursor {
   uint8_t* at;
 };
 
+// Makes what every line of the run ends with up to the round number: the
+// space, the tag and the underscore. Runs once, after the tag is stored.
+void preparePairingLines();
 // Starts the current round's lines; makes the end they all share.
 LineCursor startPairingLines();
 // Adds the line of two names, those in firstSlot and secondSlot.

@@ -25,7 +25,8 @@ void writeProgressLine() {
   writeLineEnd(StdOutput);
 }
 
-void playRound() {
+// Out of line: the loop over the pairings then has the registers to itself.
+[[gnu::noinline]] void playRound() {
   SchedulerState& s = Scheduler;
   writeProgressLine();
   LineCursor next = startPairingLines();
@@ -50,6 +51,7 @@ void playRound() {
 void playRounds() {
   SchedulerState& s = Scheduler;
   const int16_t lastRound = static_cast<int16_t>(s.slotCount - 1);
+  preparePairingLines();
   for (s.roundNumber = 1; s.roundNumber <= lastRound; ++s.roundNumber) playRound();
 }
 

@@ -10,9 +10,10 @@
 constexpr uint16_t MaxNameLength = 255;
 
 struct SchedulerState {
+  // First: a name is then found from its slot number alone, with no offset.
+  Str255 Roster[MaxSlots + 1];  // slots 1 to MaxSlots; the bye slot's name is empty
   TextFile RosterFile;
   TextFile PairingFile;
-  Str255 Roster[MaxSlots + 1];  // slots 1 to MaxSlots; the bye slot's name is empty
   TakenFlags taken;
   int16_t slotCount;
   int16_t roundNumber;
