@@ -16,9 +16,11 @@ standIn:
     push %bx
     push %ax
     mov %cs:standInErrorNumber, %di // DOS passes the device error number in DI
-    mov $0x0201, %ax                // AH: a write on drive B, AL: the drive
+    mov %cs:standInFlags, %ah       // AH: a write, and what DOS allows for an answer
+    mov $0x01, %al                  // AL: the drive, B
     int $0x24                       // pushes DOS's own return point
     // A hook that comes back here has answered DOS instead of the caller.
+    mov %al, %cs:standInAnswer
     pop %ax
     pop %bx
     pop %cx
