@@ -14,11 +14,6 @@ inline void copyTwoWords(uint8_t* to, const uint8_t* from, uint32_t count) {
   __builtin_memcpy(to + count - sizeof tail, &tail, sizeof tail);
 }
 
-// Sixteen bytes, moved as one.
-struct Block16 {
-  uint64_t half[2];
-};
-
 }  // namespace
 
 // Out of line here, so that a build for size calls it; one optimised across
@@ -26,8 +21,6 @@ struct Block16 {
 void copyBytes(uint8_t* to, const uint8_t* from, uint32_t count) {
   if (count >= 8 && count <= 16) {
     copyTwoWords<uint64_t>(to, from, count);
-  } else if (count >= 17 && count <= 32) {
-    copyTwoWords<Block16>(to, from, count);
   } else if (count >= 4 && count <= 7) {
     copyTwoWords<uint32_t>(to, from, count);
   } else if (count != 0) {

@@ -120,19 +120,22 @@ namespace {
 // the bytes placed end, before end when a transfer failed.
 uint32_t placeUntilFailure(TextFile& file, const uint8_t* bytes, uint32_t done, uint32_t end,
                            const LineSteps& steps) {
-  uint32_t room = TextBufferSize - file.bufferPos;
-  while (end - done >= room) {
-    if (file.bufferPos == 0) {
-      // A whole buffer's worth goes out from where it was composed.
-      transferBytes(file, bytes + done, TextBufferSize);
-    } else {
+  const uint32_t room = TextBufferSize - file.bufferPos;
+  if (end - done >= room) {
+    // What the buffer holds is made whole and passed on; the whole buffers'
+    // worth after it go out from where they were composed.
+    if (room < TextBufferSize) {
       copyBytes(file.buffer + file.bufferPos, bytes + done, room);
       file.bufferPos = TextBufferSize;
       flushBuffer(file);
+      done += room;
+      if (IoResult != 0) end = steps.endOfStepHolding(done - 1);
     }
-    done += room;
-    if (IoResult != 0) end = steps.endOfStepHolding(done - 1);
-    room = TextBufferSize;
+    while (end - done >= TextBufferSize) {
+      transferBytes(file, bytes + done, TextBufferSize);
+      done += TextBufferSize;
+      if (IoResult != 0) end = steps.endOfStepHolding(done - 1);
+    }
   }
   copyBytes(file.buffer + file.bufferPos, bytes + done, end - done);
   file.bufferPos = static_cast<uint16_t>(file.bufferPos + (end - done));
