@@ -11,8 +11,9 @@ SlotPair pickPair(TakenFlags& taken, int16_t slotCount, int16_t roundNumber, int
   while (taken[firstSlot]) ++firstSlot;
   taken[firstSlot] = true;
 
-  // Signed: the formula can give zero or less.
-  ptrdiff_t secondSlot = n + 2 - firstSlot - roundNumber;
+  // Signed: the formula can give zero or less. The round's part first, so
+  // that it is worked out once a round when the call is placed inline.
+  ptrdiff_t secondSlot = (n + 2 - roundNumber) - firstSlot;
   if (secondSlot < firstSlot) secondSlot = n - 1;
   if (secondSlot == firstSlot) secondSlot = n;
   while (secondSlot > 0 && taken[secondSlot]) --secondSlot;
