@@ -150,7 +150,7 @@ messages)
   done
   ;;
 vectors)
-  # Each of the 19 vectors is as before after a clean run, a failed one and a refused one.
+  # Every vector is as before after a clean run, a failed one and a refused one.
   printf 'A\r\nB\r\nC\r\n' >"$dos/R.TXT"
   names 40 >"$dos/BIG.TXT"
   line "VECTORS.COM S"
