@@ -63,8 +63,8 @@ boot() {
   chmod u+w "$work/a.img"
   mcopy -o -i "$work/a.img" "$dos"/* ::/
   mkfifo "$monitor.in" "$monitor.out"
-  # The key strokes come through the monitor; on a machine with one drive the
-  # kernel would ask for B:'s diskette in A:, so there are always two.
+  # Always a second drive: on a machine with one the kernel would ask for B:'s
+  # diskette in A:. Key strokes come through the monitor.
   timeout -k 5 "$limit" qemu-system-i386 -display none -nic none -no-reboot -m 4 -boot a \
     -drive if=floppy,index=0,format=raw,file="$work/a.img" -drive if=floppy,index=1"${1:-}" \
     -device isa-debug-exit,iobase=0xf4,iosize=0x04 -serial file:"$log" \
