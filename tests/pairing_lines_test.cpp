@@ -169,6 +169,10 @@ const Scenario scenarios[] = {
     {"standard output a device", {"r", "p"}, false, true},
     {"both on standard output, a disk file", {"r"}, false, false},
     {"31 names, so a bye in every round, the pairing file a device", {"r", "p"}, true, false, 31},
+    {"a tag longer than a name's first run",
+     {"r", "p", "autumn-league-of-the-river-clubs"},
+     false,
+     false},
 };
 
 TEST(PairingLines, EveryTransferFailedInTurnLeavesWhatTheEightOperationsLeave) {
