@@ -43,6 +43,7 @@ drive=A
 log=$work/serial.log
 monitor=$work/monitor
 second=$work/b.img
+dos_version=
 limit=45  # seconds for a whole boot, which takes a few: then DOS waits or hangs
 
 # A blank diskette for drive B, holding the given files.
@@ -61,6 +62,10 @@ boot() {
   } >"$dos/AUTOEXEC.BAT"
   cp "$image" "$work/a.img"
   chmod u+w "$work/a.img"
+  if [ -n "$dos_version" ]; then  # the version the kernel gives programs
+    mtype -i "$work/a.img" ::CONFIG.SYS >"$dos/CONFIG.SYS"
+    printf 'VERSION=%s\r\n' "$dos_version" >>"$dos/CONFIG.SYS"
+  fi
   mcopy -o -i "$work/a.img" "$dos"/* ::/
   mkfifo "$monitor.in" "$monitor.out"
   # Always a second drive: on a machine with one the kernel would ask for B:'s
@@ -220,11 +225,13 @@ memory)
   check_small_blocks
   check_frames
   ;;
-writeprotected)
+writeprotected | writeprotected-3.10)
   # Creating on a write-protected diskette makes the kernel raise INT 24h;
   # the run says so and ends with 1. The roster's handle on that drive is
   # closed as the process ends, under the shell's own handler, and the shell
-  # reads the drive again: neither may meet a prompt.
+  # reads the drive again: neither may meet a prompt. Also where the kernel
+  # gives 3.10 as its version, the first that takes Fail for an answer.
+  [ "$mode" = writeprotected ] || dos_version=${mode#writeprotected-}
   printf '%s' "$roster" >"$work/R.TXT"
   printf '%s' "$roster" >"$dos/R.TXT"
   cp "$dos/R.TXT" "$lin/R.TXT"
