@@ -171,3 +171,41 @@ if ended_by_break "standard output a slow pipe"; then
     verdict OK
   fi
 fi
+
+# The roster is the console (CON), waiting for the second line: Ctrl-C there.
+# A pseudo-terminal gives Wine a console, and the program's echo of the first
+# line shows that it is reading.
+if command -v script >/dev/null; then
+  rm -f "$dir/BEGAN"
+  {
+    sleep 0.5
+    printf 'Ann\r'
+    for _ in $(seq 1 400); do
+      grep -q Ann "$dir/CONSOLE.OUT" 2>/dev/null && break
+      sleep 0.05
+    done
+    sleep 0.3
+    date +%s%N >"$dir/BEGAN"
+    printf '\003'
+    for _ in $(seq 1 400); do  # the console stays open while the run ends
+      grep -aq status= "$dir/CONSOLE.OUT" && break
+      sleep 0.05
+    done
+  } | (cd "$dir" && timeout 60 script -qec \
+    "wine '$bin/roundrobin.exe' CON CONSOLE.TXT; echo \"status=\$? \$(date +%s%N)\"" /dev/null) \
+    >"$dir/CONSOLE.OUT" 2>&1
+  : >"$dir/ERR"  # its messages would be on the console
+  ending=$(grep -ao 'status=[0-9]* [0-9]*' "$dir/CONSOLE.OUT" || echo 'status=none 0')
+  status=${ending#status=}
+  status=${status%% *}
+  ms=$(((${ending##* } - $(cat "$dir/BEGAN" 2>/dev/null || echo 0)) / 1000000))
+  if ended_by_break "the console waiting for a line"; then
+    if grep -aq roundrobin "$dir/CONSOLE.OUT"; then
+      verdict "the console waiting for a line: the console showed [$(cat -v "$dir/CONSOLE.OUT")]"
+    elif expect_bytes "the console waiting for a line" CONSOLE.TXT "" "$dir/CONSOLE.TXT"; then
+      verdict OK
+    fi
+  fi
+else
+  echo "the console waiting for a line: not run: script (util-linux) is not installed"
+fi

@@ -39,11 +39,32 @@ messages_match() {
   [ "$windows" = "$linux" ]
 }
 
+# A case on the console: a pseudo-terminal gives Wine one, and the Linux build
+# writes to the same kind of terminal. What each shows, and the status, must
+# be the same, but for the cursor that Wine's console hides and shows again.
+console_case() {
+  local n=$1 words=$2 shown
+  if ! command -v script >/dev/null; then
+    echo "case $n ($words): not run: script (util-linux) is not installed"
+    return
+  fi
+  (cd "$win" && timeout 60 script -qec "wine '$bin/roundrobin.exe' $words; echo status=\$?" \
+    /dev/null </dev/null >"$win/O$n.TXT" 2>&1)
+  (cd "$lin" && timeout 60 script -qec "'$linux' ${words//CON//dev/tty}; echo status=\$?" \
+    /dev/null </dev/null >"$lin/O$n.TXT" 2>&1)
+  shown=$(sed 's/\x1b\[?25[lh]//g' "$win/O$n.TXT")
+  if [ "$shown" != "$(cat "$lin/O$n.TXT")" ]; then
+    verdict "case $n ($words): the console showed [$(cat -v <<<"$shown")], not [$(cat -v "$lin/O$n.TXT")]"
+  else
+    verdict OK
+  fi
+}
+
 set -f  # the words are split, never globbed
 for n in "${numbers[@]}"; do
   words=${words_of[$n]}
   if [[ " $words " == *" CON "* ]]; then
-    echo "case $n ($words): not run: Wine gives a program started here no console"
+    console_case "$n" "$words"
     continue
   fi
   wininput=/dev/null

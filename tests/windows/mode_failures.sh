@@ -78,24 +78,37 @@ if [ ! -w "$dir/RO.TXT" ] || lsattr "$dir/RO.TXT" 2>/dev/null | grep -q '^[^ ]*i
   holds "a read-only pairing file" RO.TXT $'kept\r\n'
 fi
 
-# The devices: NUL reads as empty and takes every byte; CON is the console,
-# which Wine gives a program started here only as a handle that fails.
+# The devices: NUL reads as empty and takes every byte; CON is the console.
 fails "NUL as the roster" "roundrobin.exe NUL P6.TXT" 0 "" ""
 holds "NUL as the roster" P6.TXT ""
 fails "NUL as the pairing file" "roundrobin.exe R.TXT NUL" 0 "" "$round"
-for words in "R.TXT CON" "CON P7.TXT"; do
-  run_line "$dir" "roundrobin.exe $words" </dev/null >"$work/out" 2>"$work/err"
-  verb=create
-  [ "${words%% *}" = CON ] && verb=open
-  if [ "$status" = 0 ] && [ ! -s "$work/err" ]; then
-    verdict OK
-  elif [ "$status" = 1 ] && [[ $(cat "$work/err") == "roundrobin: cannot $verb 'CON': "*$'\r' ]] &&
-    [ "$(wc -l <"$work/err")" = 1 ]; then
-    verdict OK
-  else
-    verdict "$words: status $status, said [$(cat -v "$work/err")]"
+
+# A device is no roster to guard: CON twice reads the roster typed on the
+# console and writes the tagged lines back to it. The console is a
+# pseudo-terminal that Wine makes one of; it is made raw first, so that what is
+# typed reaches Wine's console as typed.
+if command -v script >/dev/null; then
+  {
+    for _ in $(seq 1 400); do
+      grep -q ready "$work/console" 2>/dev/null && break
+      sleep 0.05
+    done
+    printf 'Ann\rBo\r\032\r'
+    for _ in $(seq 1 400); do
+      grep -q status= "$work/console" 2>/dev/null && break
+      sleep 0.05
+    done
+  } | (cd "$dir" && timeout 60 script -qec \
+    "stty raw -echo; echo ready; wine '$bin/roundrobin.exe' CON CON T; echo status=\$?" \
+    /dev/null) >"$work/console" 2>&1
+  shown=$(sed 's/\x1b\[?25[lh]//g' "$work/console" | tr -d '\r')
+  expected=$(printf 'ready\nAnn\nBo\n^Z\nRound 1\nAnn Bo T_1\nstatus=0')
+  if [ "$shown" = "$expected" ]; then verdict OK; else
+    verdict "CON CON T: the console showed [$(cat -v "$work/console")]"
   fi
-done
+else
+  echo "CON CON T: not run: script (util-linux) is not installed"
+fi
 
 # The roster is never emptied as its own pairing file, under any spelling.
 for same in r.txt '.\R.TXT' 'SUB\..\R.TXT' "$(winpath "$dir")\\R.TXT" LINK.TXT; do

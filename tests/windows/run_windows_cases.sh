@@ -20,7 +20,17 @@ prefix-setup)
   rm -rf "$prefix"
   mkdir -p "$prefix"
   # The first start fills the prefix, which takes seconds; later ones are quick.
-  timeout 300 wine wineboot --init >/dev/null 2>&1
+  timeout 300 wine wineboot --init </dev/null >/dev/null 2>&1
+  # No display: the desktop that a console brings up would wait for one.
+  timeout 60 wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f </dev/null \
+    >/dev/null 2>&1
+  # Then one server and the prefix's services for every test, started again
+  # with that driver and apart from any terminal: started by a run on a
+  # pseudo-terminal, they would hold it open, and the run would seem to last
+  # until they leave.
+  wineserver -k || true
+  wineserver -p30 </dev/null >/dev/null 2>&1
+  timeout 60 wine wineboot </dev/null >/dev/null 2>&1
   exit 0
   ;;
 prefix-cleanup)
