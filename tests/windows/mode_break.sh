@@ -173,26 +173,28 @@ if ended_by_break "standard output a slow pipe"; then
 fi
 
 # The roster is the console (CON), waiting for the second line: Ctrl-C there.
-# A pseudo-terminal gives Wine a console, and the program's echo of the first
-# line shows that it is reading.
+# A pseudo-terminal gives Wine a console. It is set to pass each byte on at
+# once and to echo none, so that the only echo of the first line is the
+# program's own, which shows that it reads; Ctrl-C stays the terminal's
+# interrupt, which Wine makes the console's Ctrl-C event.
 if command -v script >/dev/null; then
   rm -f "$dir/BEGAN"
   {
-    sleep 0.5
+    until_shown() {
+      for _ in $(seq 1 400); do
+        grep -aq "$1" "$dir/CONSOLE.OUT" 2>/dev/null && return
+        sleep 0.05
+      done
+    }
+    until_shown ready
     printf 'Ann\r'
-    for _ in $(seq 1 400); do
-      grep -q Ann "$dir/CONSOLE.OUT" 2>/dev/null && break
-      sleep 0.05
-    done
+    until_shown Ann
     sleep 0.3
     date +%s%N >"$dir/BEGAN"
     printf '\003'
-    for _ in $(seq 1 400); do  # the console stays open while the run ends
-      grep -aq status= "$dir/CONSOLE.OUT" && break
-      sleep 0.05
-    done
-  } | (cd "$dir" && timeout 60 script -qec \
-    "wine '$bin/roundrobin.exe' CON CONSOLE.TXT; echo \"status=\$? \$(date +%s%N)\"" /dev/null) \
+    until_shown status=  # the console stays open while the run ends
+  } | (cd "$dir" && timeout 60 script -qec "stty -echo -icanon -icrnl; echo ready;
+    wine '$bin/roundrobin.exe' CON CONSOLE.TXT; echo \"status=\$? \$(date +%s%N)\"" /dev/null) \
     >"$dir/CONSOLE.OUT" 2>&1
   : >"$dir/ERR"  # its messages would be on the console
   ending=$(grep -ao 'status=[0-9]* [0-9]*' "$dir/CONSOLE.OUT" || echo 'status=none 0')
