@@ -367,6 +367,65 @@ TEST_F(Binary, APairingFileThatIsStandardOutputSharesItsHandle) {
   }
 }
 
+// Named as the file standard error writes, the pairing file is not created
+// over it: that would empty what standard error keeps and mix the messages
+// into the pairing lines.
+TEST_F(Binary, APairingFileThatIsStandardErrorsFileIsRefused) {
+  writeFile(folder.path("roster.txt"), crlf({"A", "B", "C", "D"}));
+  writeFile(folder.path("lf.txt"), "A\nB\n");  // draws the LF warning
+  const std::string refused =
+      "roundrobin: cannot create 'log': it is the file standard error writes\n";
+  struct {
+    const char* label;
+    std::vector<std::string> args;
+    bool append;
+    std::string out;
+    std::string err;  // after what the log held, when it was opened for appending
+  } cases[] = {
+      {"appended to", {"roster.txt", "log", "T"}, true, "", refused},
+      {"emptied by the shell", {"roster.txt", "log", "T"}, false, "", refused},
+      {"before a warning", {"lf.txt", "log", "T"}, true, "", refused},  // nothing is read
+      {"under another name",
+       {"roster.txt", "/dev/stderr"},
+       true,
+       "",
+       "roundrobin: cannot create '/dev/stderr': it is the file standard error writes\n"},
+      {"with a roster that fails",
+       {"nope.txt", "log"},
+       true,
+       "",
+       "roundrobin: cannot open 'nope.txt': No such file or directory\n"},
+  };
+  for (const auto& c : cases) {
+    writeFile(folder.path("log"), "KEEP\n");
+    ToolRun run;
+    run.args = c.args;
+    run.errorPath = folder.path("log");
+    run.appendError = c.append;
+    ToolResult r = runTool(folder, run);
+    EXPECT_EQ(r.status, 1) << c.label;
+    EXPECT_EQ(r.out, c.out) << c.label;
+    EXPECT_EQ(r.err, (c.append ? "KEEP\n" : "") + c.err) << c.label;
+  }
+  // Where standard output writes the same file, the two share handle 1 as ever.
+  writeFile(folder.path("log"), "KEEP\n");
+  ToolRun run;
+  run.args = {"roster.txt", "log", "T"};
+  run.outputPath = folder.path("log");
+  run.appendOutput = true;
+  run.errorToOutput = true;
+  ToolResult r = runTool(folder, run);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "KEEP\n" + crlf({"Round 1", "A D T_1", "B C T_1", "Round 2", "A C T_2",
+                                    "B D T_2", "Round 3", "A B T_3", "C D T_3"}));
+  // A pipe on standard error is no file a create empties: the lines go there.
+  run = ToolRun{};
+  run.args = {"roster.txt", "/dev/stderr", "T"};
+  r = runTool(folder, run);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, crlf({"A D T_1", "B C T_1", "A C T_2", "B D T_2", "A B T_3", "C D T_3"}));
+}
+
 TEST_F(Binary, ADeviceAsThePairingFile) {
   writeFile(folder.path("roster.txt"), crlf({"A", "B"}));
   ToolRun run;

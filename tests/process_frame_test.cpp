@@ -170,6 +170,8 @@ TEST_F(Termination, ReportWording) {
       {{IoWriteIncomplete, FailedStep::Write, true, &named}, "cannot write 'pairs.txt': disk full"},
       {{IoSameFile, FailedStep::Create, false, &named},
        "cannot create 'pairs.txt': it is the file being read"},
+      {{IoStandardErrorFile, FailedStep::Create, false, &named},
+       "cannot create 'pairs.txt': it is the file standard error writes"},
       {{152, FailedStep::Open, true, &named}, "cannot open 'pairs.txt': device not ready"},
       {{150, FailedStep::Create, true, &named},
        "cannot create 'pairs.txt': write-protected medium"},

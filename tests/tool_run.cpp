@@ -128,7 +128,8 @@ ToolResult runTool(const TempFolder& folder, const ToolRun& run) {
   Ends in = connect(run.oneTerminal ? Stream::Terminal : run.inputKind, inputPath, true);
   Ends out =
       run.oneTerminal ? Ends{} : connect(run.outputKind, outputPath, false, run.appendOutput);
-  Ends err = connect(Stream::Pipe, "", false);
+  Ends err = run.errorPath.empty() ? connect(Stream::Pipe, "", false)
+                                   : connect(Stream::File, run.errorPath, false, run.appendError);
 
   std::vector<char*> argv;
   std::string binary = ROUNDROBIN_BINARY;
@@ -150,7 +151,7 @@ ToolResult runTool(const TempFolder& folder, const ToolRun& run) {
     }
     dup2(in.child, 0);
     dup2(run.oneTerminal ? in.child : out.child, 1);
-    dup2(err.child, 2);
+    dup2(run.errorToOutput ? 1 : err.child, 2);
     for (int fd = 3; fd < 256; ++fd) close(fd);
     if (run.oneTerminal && (setsid() < 0 || ioctl(0, TIOCSCTTY, 0) != 0)) _exit(125);
     for (int fd : run.closedStreams) close(fd);
@@ -182,7 +183,8 @@ ToolResult runTool(const TempFolder& folder, const ToolRun& run) {
     });
   }
   ToolResult result;
-  std::thread errReader([&] { result.err = drain(err.parent); });
+  std::thread errReader;
+  if (err.parent >= 0) errReader = std::thread([&] { result.err = drain(err.parent); });
   std::thread outReader;
   if (out.parent >= 0 && !run.holdStreams) {
     outReader = std::thread([&] { result.out = drain(out.parent); });
@@ -202,7 +204,7 @@ ToolResult runTool(const TempFolder& folder, const ToolRun& run) {
                                            .count());
   if (outReader.joinable()) outReader.join();
   if (out.parent >= 0 && run.holdStreams) result.out = drain(out.parent);
-  errReader.join();
+  if (errReader.joinable()) errReader.join();
   if (feeder.joinable()) feeder.join();
   if (run.holdStreams && in.parent >= 0 && !run.oneTerminal) close(in.parent);
   if (WIFEXITED(status)) result.status = WEXITSTATUS(status);
@@ -211,5 +213,6 @@ ToolResult runTool(const TempFolder& folder, const ToolRun& run) {
   if (run.outputKind == Stream::File && !run.oneTerminal && outputPath.rfind("/dev/", 0) != 0) {
     result.out = readFile(outputPath);
   }
+  if (!run.errorPath.empty()) result.err = readFile(run.errorPath);
   return result;
 }

@@ -15,6 +15,9 @@ struct ToolRun {
   Stream outputKind = Stream::File;  // how standard output is connected
   std::string outputPath;            // when set, standard output is opened on this file
   bool appendOutput = false;         // that file is opened for appending, as >> does
+  std::string errorPath;             // when set, standard error is opened on this file
+  bool appendError = false;          // that file is opened for appending, as 2>> does
+  bool errorToOutput = false;        // standard error is standard output's descriptor (2>&1)
   bool oneTerminal = false;          // standard input and output are one terminal, the
                                      // tool's controlling terminal (/dev/tty)
   bool withoutDevices = false;       // the tool's folder is the root of its file system,
@@ -33,7 +36,7 @@ struct ToolResult {
   int status = -1;  // the exit status, or -1 when a signal ended the process
   int signal = 0;
   std::string out;     // standard output's bytes
-  std::string err;     // standard error's bytes
+  std::string err;     // standard error's bytes, read back from errorPath when set
   long elapsedMs = 0;  // from the break, or the start, to the end of the process
 };
 

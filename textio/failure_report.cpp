@@ -38,6 +38,8 @@ const char* textRuleMeaning(uint16_t code) {
       return "file not open for writing";
     case IoSameFile:
       return "it is the file being read";
+    case IoStandardErrorFile:
+      return "it is the file standard error writes";
   }
   return nullptr;
 }

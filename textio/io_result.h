@@ -11,7 +11,8 @@ constexpr uint16_t IoNotBound = 102;
 constexpr uint16_t IoNotOpen = 103;
 constexpr uint16_t IoNotOpenForInput = 104;
 constexpr uint16_t IoNotOpenForOutput = 105;
-constexpr uint16_t IoSameFile = 106;  // a create would truncate a file being read
+constexpr uint16_t IoSameFile = 106;           // a create would truncate a file being read
+constexpr uint16_t IoStandardErrorFile = 107;  // a create would truncate standard error's file
 
 // While non-zero, every read finds end of data and every write does nothing.
 extern uint16_t IoResult;

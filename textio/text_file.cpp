@@ -82,6 +82,12 @@ bool openNamed(TextFile& file, uint16_t mode) {
     file.handle = StdOutputHandle;
     return true;
   }
+  // The create would empty what standard error was given to keep, and the
+  // messages would land among the pairing lines.
+  if (services().isRegularFileOn(file.boundName, StdErrorHandle)) {
+    storeFailure(IoStandardErrorFile, step, false, file);
+    return false;
+  }
   return takeHandle(file, services().create(file.name), step);
 }
 
