@@ -44,6 +44,24 @@ HANDLE standardHandle(int which, char given) {
   return own;
 }
 
+// Says on this program's own standard error why it could not start the program.
+void sayFailure(const char* what, DWORD error) {
+  char line[80] = "windows-launch: ";
+  lstrcatA(line, what);
+  lstrcatA(line, " failed with error ");
+  char digits[12];
+  int at = sizeof digits - 1;
+  digits[at] = 0;
+  do {
+    digits[--at] = static_cast<char>('0' + error % 10);
+    error /= 10;
+  } while (error != 0);
+  lstrcatA(line, digits + at);
+  lstrcatA(line, "\r\n");
+  DWORD written = 0;
+  WriteFile(GetStdHandle(STD_ERROR_HANDLE), line, lstrlenA(line), &written, nullptr);
+}
+
 }  // namespace
 
 extern "C" [[noreturn]] void launchMain() {
@@ -61,9 +79,17 @@ extern "C" [[noreturn]] void launchMain() {
   start.hStdOutput = standardHandle(1, handles[1]);
   start.hStdError = standardHandle(2, handles[2]);
   PROCESS_INFORMATION started;
-  if (!CreateProcessA(nullptr, commandLine, nullptr, nullptr, TRUE, 0, nullptr, nullptr, &start,
-                      &started)) {
-    ExitProcess(121);
+  // Under load Wine has once refused a start, without a word on why. A start
+  // that failed ran nothing, so it is made again; the third failure says why.
+  for (int tries = 1; !CreateProcessA(nullptr, commandLine, nullptr, nullptr, TRUE, 0, nullptr,
+                                      nullptr, &start, &started);
+       ++tries) {
+    DWORD error = GetLastError();
+    if (tries == 3) {
+      sayFailure("CreateProcess", error);
+      ExitProcess(121);
+    }
+    Sleep(200);
   }
   WaitForSingleObject(started.hProcess, INFINITE);
   DWORD status = 122;

@@ -109,7 +109,9 @@ expect_bytes() {
 expect_status() {
   local name=$1 expected=$2
   if [ "$status" != "$expected" ]; then
-    verdict "$name: exit status $status, not $expected"
+    # 120 to 122 are windows-launch.exe's own: it says why on standard error.
+    verdict "$name: exit status $status, not $expected$(
+      [ "$status" -ge 120 ] 2>/dev/null && [ "$status" -le 122 ] && cat "$work/err" 2>/dev/null)"
     return 1
   fi
 }
