@@ -3,9 +3,13 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <limits.h>
+#if __has_include(<linux/openat2.h>)
+#include <linux/openat2.h>
+#endif
 #include <signal.h>
 #include <string.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include "textio/device_errors.h"
@@ -66,13 +70,45 @@ uint16_t posixFailureCode(int error, FailedStep step) {
 
 namespace {
 
-ServiceResult openWith(const char* name, int flags, FailedStep step) {
-  int descriptor = systemCall([=] { return ::open(name, flags | O_NOCTTY | O_CLOEXEC, 0666); });
-  if (descriptor < 0) return ServiceResult{0, posixFailureCode(errno, step)};
-  return ServiceResult{static_cast<uint16_t>(descriptor), 0};
+// Whether the name leads to its file through a link such as /proc/self/fd/2,
+// which reopens whatever a descriptor holds. Only a lookup that refuses such
+// links tells; where there is none, every name counts as one.
+bool isReachedThroughMagicLink(const char* name) {
+#if defined(SYS_openat2) && defined(RESOLVE_NO_MAGICLINKS)
+  struct open_how how = {};
+  how.flags = O_PATH | O_CLOEXEC;  // looked up, neither read nor written
+  how.resolve = RESOLVE_NO_MAGICLINKS;
+  long found = systemCall([&] { return syscall(SYS_openat2, AT_FDCWD, name, &how, sizeof how); });
+  if (found >= 0) {
+    ::close(static_cast<int>(found));
+    return false;
+  }
+#else
+  (void)name;
+#endif
+  return true;
 }
 
 }  // namespace
+
+ServiceResult PosixSystem::openWith(const char* name, int flags, FailedStep step) {
+  int descriptor = systemCall([=] { return ::open(name, flags | O_NOCTTY | O_CLOEXEC, 0666); });
+  if (descriptor < 0) return ServiceResult{0, posixFailureCode(errno, step)};
+  // /dev/stderr of a closed standard error would reopen its stand-in: the
+  // lines would vanish, or the roster read empty, where the closed
+  // descriptor's name leads to nothing.
+  if (isOnStandIn(descriptor) && isReachedThroughMagicLink(name)) {
+    ::close(descriptor);
+    return ServiceResult{0, posixFailureCode(ENOENT, step)};
+  }
+  return ServiceResult{static_cast<uint16_t>(descriptor), 0};
+}
+
+bool PosixSystem::isOnStandIn(int descriptor) {
+  struct stat status;
+  return standIns_ != 0 && fstat(descriptor, &status) == 0 && status.st_dev == standIn_.device &&
+         status.st_ino == standIn_.inode && status.st_rdev == standIn_.special;
+}
 
 MissingStandIn PosixSystem::guardStandardHandles() {
   for (int descriptor = 0; descriptor <= StdErrorHandle; ++descriptor) {
@@ -80,9 +116,11 @@ MissingStandIn PosixSystem::guardStandardHandles() {
     // The lowest free number is this one. Opened the other way round, it
     // refuses reads or writes with EBADF, as the closed descriptor did.
     int flags = (descriptor == StdInputHandle ? O_WRONLY : O_RDONLY) | O_NOCTTY;
-    if (::open("/dev/null", flags) < 0) {
+    struct stat status;
+    if (::open("/dev/null", flags) < 0 || fstat(descriptor, &status) != 0) {
       return MissingStandIn{static_cast<int16_t>(descriptor), static_cast<uint16_t>(errno)};
     }
+    standIn_ = FileIdentity{status.st_dev, status.st_ino, status.st_rdev};
     standIns_ = static_cast<uint8_t>(standIns_ | 1 << descriptor);
   }
   return MissingStandIn{-1, 0};

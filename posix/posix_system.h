@@ -37,5 +37,15 @@ class PosixSystem final : public SystemServices {
   [[noreturn]] void terminate(uint8_t status) override;
 
  private:
+  struct FileIdentity {
+    uint64_t device;
+    uint64_t inode;
+    uint64_t special;  // the device number of a device file
+  };
+  ServiceResult openWith(const char* name, int flags, FailedStep step);
+  // Whether a descriptor the tool opened is on the file its stand-ins are on.
+  bool isOnStandIn(int descriptor);
+
   uint8_t standIns_ = 0;  // the standard descriptors that are stand-ins, one bit each
+  FileIdentity standIn_ = {};
 };

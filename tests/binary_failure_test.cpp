@@ -283,6 +283,46 @@ TEST_F(ClosedStreams, MessagesNeverLandInThePairingFile) {
   }
 }
 
+// A closed stream's name leads to nothing, as on a system that closed it for
+// good: its stand-in reached through /proc's link is no file to read or write.
+TEST_F(ClosedStreams, TheNameOfAClosedStreamNamesNothing) {
+  const std::string missing = "': No such file or directory\n";
+  struct {
+    std::vector<std::string> args;
+    std::vector<int> closed;
+    std::string err;
+  } cases[] = {
+      {{"roster.txt", "/dev/stderr"}, {2}, ""},
+      {{"roster.txt", "/dev/fd/2"}, {2}, ""},
+      {{"roster.txt", "/proc/self/fd/2"}, {2}, ""},
+      {{"roster.txt", "/dev/stdout"}, {1}, "roundrobin: cannot create '/dev/stdout" + missing},
+      {{"roster.txt", "/dev/stdin"}, {0}, "roundrobin: cannot create '/dev/stdin" + missing},
+      {{"/dev/stdin", "pairs.txt"}, {0}, "roundrobin: cannot open '/dev/stdin" + missing},
+      {{"/dev/fd/0", "pairs.txt"}, {0}, "roundrobin: cannot open '/dev/fd/0" + missing},
+  };
+  for (const auto& c : cases) {
+    ToolRun r;
+    r.args = c.args;
+    r.closedStreams = c.closed;
+    ToolResult result = runTool(folder, r);
+    EXPECT_EQ(result.status, 1) << c.args[0] << " " << c.args[1];
+    EXPECT_EQ(result.err, c.err) << c.args[0] << " " << c.args[1];
+    EXPECT_EQ(result.out, "") << c.args[0] << " " << c.args[1];
+  }
+  // The null device under its own name is still one.
+  ToolRun r;
+  r.args = {"roster.txt", "/dev/null"};
+  r.closedStreams = {2};
+  ToolResult result = runTool(folder, r);
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.out, progress(3));
+  r.args = {"/dev/null", "pairs.txt"};
+  r.closedStreams = {0};
+  result = runTool(folder, r);
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.out, progress(0));
+}
+
 TEST_F(ClosedStreams, AClosedStandardInputIsAReadFailure) {
   ToolRun r;
   r.closedStreams = {0};
