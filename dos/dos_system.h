@@ -25,7 +25,7 @@ class DosSystem final : public SystemServices {
   bool isSameRegularFile(ByteText name, ByteText otherName) override;
   // DOS gives a program no name for a handle: standard output's file is never
   // recognised, and a pairing file named as it is created as any other.
-  bool isRegularFileOn(ByteText, Handle) override { return false; }
+  SameFile sameFileOn(ByteText, Handle) override { return SameFile::No; }
   uint16_t nameTooLongCode() override { return 3; }  // what DOS gives for too long a path
   const char* describe(uint16_t code) override;
   const char* messageLineEnd() override { return "\r\n"; }

@@ -217,11 +217,17 @@ bool PosixSystem::isSameRegularFile(ByteText name, ByteText otherName) {
          ::isSameRegularFile(named, other);
 }
 
-bool PosixSystem::isRegularFileOn(ByteText name, Handle handle) {
+SameFile PosixSystem::sameFileOn(ByteText name, Handle handle) {
   struct stat named;
   struct stat open;
-  return statusOfName(name, named) && systemCall([&] { return fstat(handle, &open); }) == 0 &&
-         ::isSameRegularFile(named, open);
+  if (!statusOfName(name, named) || systemCall([&] { return fstat(handle, &open); }) != 0 ||
+      named.st_dev != open.st_dev || named.st_ino != open.st_ino) {
+    return SameFile::No;
+  }
+  if (S_ISREG(named.st_mode)) return SameFile::Regular;
+  // A pipe is reached by name through /proc's link, /dev/stdout among them.
+  if (S_ISFIFO(named.st_mode) || S_ISSOCK(named.st_mode)) return SameFile::Stream;
+  return SameFile::No;
 }
 
 uint16_t PosixSystem::nameTooLongCode() {

@@ -28,7 +28,7 @@ class PosixSystem final : public SystemServices {
   bool isCharacterDevice(Handle handle) override;
   bool isStandardHandle(Handle handle) override;
   bool isSameRegularFile(ByteText name, ByteText otherName) override;
-  bool isRegularFileOn(ByteText name, Handle handle) override;
+  SameFile sameFileOn(ByteText name, Handle handle) override;
   uint16_t nameTooLongCode() override;
   const char* describe(uint16_t code) override;
   const char* messageLineEnd() override { return "\n"; }

@@ -367,6 +367,36 @@ TEST_F(Binary, APairingFileThatIsStandardOutputSharesItsHandle) {
   }
 }
 
+// Named as the pipe, FIFO or socket standard output writes, the pairing file
+// shares handle 1 as a file does: two buffers of 128 bytes would cut into
+// each other's lines.
+TEST_F(Binary, APairingFileThatIsStandardOutputsPipeSharesItsHandle) {
+  writeFile(folder.path("roster.txt"), names(32));
+  ToolRun run;
+  run.args = {"roster.txt", "/dev/stdout", "T"};
+  run.outputPath = folder.path("sched.txt");
+  const std::string schedule = runTool(folder, run).out;
+  ASSERT_EQ(schedule.substr(0, 21), "Round 1\r\nP1 P32 T_1\r\n");
+  for (Stream kind : {Stream::Pipe, Stream::Socket}) {
+    run.outputKind = kind;
+    ToolResult r = runTool(folder, run);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out, schedule);
+  }
+  ASSERT_EQ(mkfifo(folder.path("fifo").c_str(), 0600), 0);
+  std::string read;
+  std::thread reader([&] { read = readFile(folder.path("fifo")); });
+  run.args = {"roster.txt", "fifo", "T"};
+  run.outputKind = Stream::File;
+  run.outputPath = folder.path("fifo");
+  ToolResult r = runTool(folder, run);
+  reader.join();
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(read, schedule);
+}
+
 // Named as the file standard error writes, the pairing file is not created
 // over it: that would empty what standard error keeps and mix the messages
 // into the pairing lines.

@@ -112,14 +112,18 @@ std::string FakeSystem::resolve(const std::string& name) const {
 // A device is no regular file.
 bool FakeSystem::isSameRegularFile(ByteText name, ByteText otherName) {
   auto file = files.find(resolve(asString(name)));
-  return file != files.end() && !file->second.device && file->first == resolve(asString(otherName));
+  return file != files.end() && !file->second.device && !file->second.stream &&
+         file->first == resolve(asString(otherName));
 }
 
-bool FakeSystem::isRegularFileOn(ByteText name, Handle handle) {
+SameFile FakeSystem::sameFileOn(ByteText name, Handle handle) {
   auto open = handles_.find(handle);
   auto file = files.find(resolve(asString(name)));
-  return open != handles_.end() && file != files.end() && !file->second.device &&
-         open->second.name == file->first;
+  if (open == handles_.end() || file == files.end() || file->second.device ||
+      open->second.name != file->first) {
+    return SameFile::No;
+  }
+  return file->second.stream ? SameFile::Stream : SameFile::Regular;
 }
 
 const char* FakeSystem::describe(uint16_t code) {

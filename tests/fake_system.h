@@ -16,6 +16,7 @@ struct FakeFile {
   bool device = false;
   size_t capacity = SIZE_MAX;       // a disk that fills up takes no more than this
   uint16_t readChunk = UINT16_MAX;  // a pipe or console hands over at most this per read
+  bool stream = false;              // a pipe: no device, and no file a create truncates
 };
 
 struct FakeRequest {
@@ -65,7 +66,7 @@ class FakeSystem final : public SystemServices {
   bool isCharacterDevice(Handle handle) override;
   bool isStandardHandle(Handle handle) override { return handle <= StdErrorHandle; }
   bool isSameRegularFile(ByteText name, ByteText otherName) override;
-  bool isRegularFileOn(ByteText name, Handle handle) override;
+  SameFile sameFileOn(ByteText name, Handle handle) override;
   uint16_t nameTooLongCode() override { return 36; }
   const char* describe(uint16_t code) override;
   const char* messageLineEnd() override { return "\n"; }

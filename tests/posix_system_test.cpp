@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <limits.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -133,11 +134,29 @@ TEST(PosixSameFile, OnlyARegularFileUnderAnyNameIsTheSame) {
 
   int open = ::open(file.c_str(), O_RDONLY);
   ASSERT_GE(open, 0);
-  EXPECT_TRUE(posix.isRegularFileOn(text(deep + "/hard"), static_cast<Handle>(open)));
-  EXPECT_FALSE(posix.isRegularFileOn(text(deep + "/other.txt"), static_cast<Handle>(open)));
+  EXPECT_EQ(posix.sameFileOn(text(deep + "/hard"), static_cast<Handle>(open)), SameFile::Regular);
+  EXPECT_EQ(posix.sameFileOn(text(deep + "/other.txt"), static_cast<Handle>(open)), SameFile::No);
   ::close(open);
   open = ::open("/dev/null", O_RDONLY);
-  EXPECT_FALSE(posix.isRegularFileOn(text("/dev/null"), static_cast<Handle>(open)));
+  EXPECT_EQ(posix.sameFileOn(text("/dev/null"), static_cast<Handle>(open)), SameFile::No);
+  ::close(open);
+  // A pipe, a FIFO and a socket are found by their name in /proc, or their own.
+  int ends[2];
+  ASSERT_EQ(pipe(ends), 0);
+  const std::string writeEnd = "/proc/self/fd/" + std::to_string(ends[1]);
+  EXPECT_EQ(posix.sameFileOn(text(writeEnd), static_cast<Handle>(ends[1])), SameFile::Stream);
+  EXPECT_EQ(posix.sameFileOn(text(writeEnd), static_cast<Handle>(ends[0])), SameFile::Stream);
+  ::close(ends[0]);
+  ::close(ends[1]);
+  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, ends), 0);
+  const std::string socketEnd = "/proc/self/fd/" + std::to_string(ends[0]);
+  EXPECT_EQ(posix.sameFileOn(text(socketEnd), static_cast<Handle>(ends[0])), SameFile::Stream);
+  EXPECT_EQ(posix.sameFileOn(text(socketEnd), static_cast<Handle>(ends[1])), SameFile::No);
+  ::close(ends[0]);
+  ::close(ends[1]);
+  open = ::open((dir + "/fifo").c_str(), O_RDWR);
+  ASSERT_GE(open, 0);
+  EXPECT_EQ(posix.sameFileOn(text(dir + "/fifo"), static_cast<Handle>(open)), SameFile::Stream);
   ::close(open);
   std::string command = "rm -rf '" + dir + "'";
   ASSERT_EQ(system(command.c_str()), 0);

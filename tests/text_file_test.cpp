@@ -223,6 +223,31 @@ TEST_F(TextFiles, StandardOutputsOwnFileIsWrittenThroughItsHandle) {
   EXPECT_EQ(fake.requestLog(), "write write create");
 }
 
+// A pipe on handle 1 is shared as its file is, so that no two buffers cut
+// into each other's lines; on handle 2 it is no file a create would empty.
+TEST_F(TextFiles, StandardOutputsOwnPipeIsWrittenThroughItsHandle) {
+  fake.files[FakeSystem::Out].stream = true;
+  fake.files[FakeSystem::Err].stream = true;
+  bind(StdOutput, text(""));
+  openForWriting(StdOutput);
+  bind(file, text(FakeSystem::Out));
+  openForWriting(file);
+  EXPECT_EQ(fake.requestLog(), "");
+  EXPECT_EQ(file.handle, StdOutputHandle);
+  EXPECT_TRUE(file.sharesHandle);
+  bind(other, text(FakeSystem::Err));
+  openForWriting(other);
+  EXPECT_EQ(fake.requestLog(), "create");
+  EXPECT_EQ(IoResult, 0);
+  // Standard error's regular file is refused.
+  fake.files[FakeSystem::Err].stream = false;
+  close(other);
+  openForWriting(other);
+  EXPECT_EQ(other.mode, Closed);
+  EXPECT_EQ(IoResult, IoStandardErrorFile);
+  EXPECT_EQ(fake.requestLog(), "create write close");  // nothing more requested
+}
+
 TEST_F(TextFiles, AClosedReaderNoLongerGuardsItsFile) {
   fake.files["roster"] = FakeFile{"A\r\n"};
   bind(file, text("roster"));

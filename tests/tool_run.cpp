@@ -7,6 +7,7 @@
 #include <stdlib.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -79,6 +80,11 @@ Ends connect(Stream kind, const std::string& filePath, bool forInput, bool appen
     ends.child =
         forInput ? open(filePath.c_str(), O_RDONLY)
                  : open(filePath.c_str(), O_WRONLY | O_CREAT | (append ? O_APPEND : O_TRUNC), 0644);
+  } else if (kind == Stream::Socket) {
+    int p[2];
+    if (socketpair(AF_UNIX, SOCK_STREAM, 0, p) != 0) throw std::runtime_error("socketpair failed");
+    ends.parent = p[0];
+    ends.child = p[1];
   } else if (kind == Stream::Pipe || kind == Stream::ClosedPipe) {
     int p[2];
     if (pipe(p) != 0) throw std::runtime_error("pipe failed");
@@ -209,8 +215,10 @@ ToolResult runTool(const TempFolder& folder, const ToolRun& run) {
   if (run.holdStreams && in.parent >= 0 && !run.oneTerminal) close(in.parent);
   if (WIFEXITED(status)) result.status = WEXITSTATUS(status);
   if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
-  // A device such as /dev/full is not read back: it never ends.
-  if (run.outputKind == Stream::File && !run.oneTerminal && outputPath.rfind("/dev/", 0) != 0) {
+  // A device such as /dev/full, or a FIFO, is not read back: it never ends.
+  struct stat output;
+  if (run.outputKind == Stream::File && !run.oneTerminal &&
+      stat(outputPath.c_str(), &output) == 0 && S_ISREG(output.st_mode)) {
     result.out = readFile(outputPath);
   }
   if (!run.errorPath.empty()) result.err = readFile(run.errorPath);

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-enum class Stream { File, Pipe, Terminal, ClosedPipe };
+enum class Stream { File, Pipe, Terminal, ClosedPipe, Socket };
 
 struct ToolRun {
   std::vector<std::string> args;

@@ -20,6 +20,13 @@ struct ServiceResult {
   uint16_t error;
 };
 
+// What a name has in common with the file a handle writes.
+enum class SameFile : uint8_t {
+  No,       // another file, a device, or nothing
+  Regular,  // the regular file itself, which a create would truncate
+  Stream,   // the pipe, FIFO or socket itself, whose two writers would interleave
+};
+
 class SystemServices {
  public:
   // The six file services.
@@ -37,8 +44,9 @@ class SystemServices {
   // without reading it. A device, a pipe, a folder or a name of nothing is
   // never such a file. The names are whole, as long as the system takes them.
   virtual bool isSameRegularFile(ByteText name, ByteText otherName) = 0;
-  // Whether name stands for the regular file that handle is open on.
-  virtual bool isRegularFileOn(ByteText name, Handle handle) = 0;
+  // Whether name stands for the regular file, or the pipe, FIFO or socket,
+  // that handle is open on, and which of them: same device and inode.
+  virtual SameFile sameFileOn(ByteText name, Handle handle) = 0;
   virtual uint16_t nameTooLongCode() = 0;
   virtual const char* describe(uint16_t code) = 0;  // the system's words for its own code
   virtual const char* messageLineEnd() = 0;         // how a line for the user ends

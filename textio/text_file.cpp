@@ -76,15 +76,16 @@ bool openNamed(TextFile& file, uint16_t mode) {
     storeFailure(IoSameFile, step, false, file);
     return false;
   }
-  // A second handle on the file that standard output writes would truncate it,
-  // and each would write over the other's lines: the two share handle 1.
-  if (services().isRegularFileOn(file.boundName, StdOutputHandle)) {
+  // A second handle on the file or pipe that standard output writes would
+  // truncate it, or cut into its lines with 128-byte blocks: the two share
+  // handle 1.
+  if (services().sameFileOn(file.boundName, StdOutputHandle) != SameFile::No) {
     file.handle = StdOutputHandle;
     return true;
   }
   // The create would empty what standard error was given to keep, and the
   // messages would land among the pairing lines.
-  if (services().isRegularFileOn(file.boundName, StdErrorHandle)) {
+  if (services().sameFileOn(file.boundName, StdErrorHandle) == SameFile::Regular) {
     storeFailure(IoStandardErrorFile, step, false, file);
     return false;
   }

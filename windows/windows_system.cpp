@@ -199,11 +199,13 @@ bool WindowsSystem::isSameRegularFile(ByteText name, ByteText otherName) {
   return identifyNamed(name, named) && identifyNamed(otherName, other) && isSameFile(named, other);
 }
 
-bool WindowsSystem::isRegularFileOn(ByteText name, Handle handle) {
+// Only a disk file has an identity here: a pipe is never found the same.
+SameFile WindowsSystem::sameFileOn(ByteText name, Handle handle) {
   FileIdentity named;
   FileIdentity open;
-  return identifyNamed(name, named) && identify(systemHandle(handle), open) &&
-         isSameFile(named, open);
+  bool same =
+      identifyNamed(name, named) && identify(systemHandle(handle), open) && isSameFile(named, open);
+  return same ? SameFile::Regular : SameFile::No;
 }
 
 uint16_t WindowsSystem::nameTooLongCode() {

@@ -22,7 +22,7 @@ class WindowsSystem final : public SystemServices {
   bool isCharacterDevice(Handle handle) override;
   bool isStandardHandle(Handle handle) override { return handle <= StdErrorHandle; }
   bool isSameRegularFile(ByteText name, ByteText otherName) override;
-  bool isRegularFileOn(ByteText name, Handle handle) override;
+  SameFile sameFileOn(ByteText name, Handle handle) override;
   uint16_t nameTooLongCode() override;
   const char* describe(uint16_t code) override;
   const char* messageLineEnd() override { return "\r\n"; }
