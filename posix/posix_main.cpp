@@ -13,6 +13,7 @@ PosixSystem posix;
 
 int main(int argc, char** argv) {
   useServices(posix);
+  posix.ignoreWriteSignals();
   MissingStandIn missing = posix.guardStandardHandles();
   if (missing.handle >= 0) {
     reportMissingStandIn("/dev/null", missing);

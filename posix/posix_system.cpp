@@ -238,6 +238,18 @@ const char* PosixSystem::describe(uint16_t code) {
   return strerror(code);
 }
 
+void PosixSystem::ignoreWriteSignals() {
+  if (writeSignalsIgnored_) return;
+  // A closed pipe, or a file-size limit, is then an ordinary write failure
+  // (EPIPE, EFBIG), not a silent death that loses what is still buffered.
+  struct sigaction action = {};
+  action.sa_handler = SIG_IGN;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGPIPE, &action, &savedBrokenPipe);
+  sigaction(SIGXFSZ, &action, &savedFileSizeLimit);
+  writeSignalsIgnored_ = true;
+}
+
 void PosixSystem::installHooks(void (*hook)()) {
   breakHook = hook;
   struct sigaction action = {};
@@ -246,17 +258,16 @@ void PosixSystem::installHooks(void (*hook)()) {
   sigaction(SIGINT, nullptr, &savedInterrupt);
   // A break that the caller had set to be ignored, as for a background job, stays ignored.
   if (savedInterrupt.sa_handler != SIG_IGN) sigaction(SIGINT, &action, nullptr);
-  // A closed pipe, or a file-size limit, is then an ordinary write failure
-  // (EPIPE, EFBIG), not a silent death that loses what is still buffered.
-  action.sa_handler = SIG_IGN;
-  sigaction(SIGPIPE, &action, &savedBrokenPipe);
-  sigaction(SIGXFSZ, &action, &savedFileSizeLimit);
+  ignoreWriteSignals();
 }
 
 void PosixSystem::restoreHooks() {
   actOnBreak();
-  sigaction(SIGXFSZ, &savedFileSizeLimit, nullptr);
-  sigaction(SIGPIPE, &savedBrokenPipe, nullptr);
+  if (writeSignalsIgnored_) {
+    sigaction(SIGXFSZ, &savedFileSizeLimit, nullptr);
+    sigaction(SIGPIPE, &savedBrokenPipe, nullptr);
+    writeSignalsIgnored_ = false;
+  }
   sigaction(SIGINT, &savedInterrupt, nullptr);
   // A break that came just before the old handling was back still counts.
   actOnBreak();

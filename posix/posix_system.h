@@ -19,6 +19,10 @@ class PosixSystem final : public SystemServices {
   // progress lines or messages would otherwise land in the pairing file. Stops
   // at the first that cannot be given one; then nothing may be opened.
   MissingStandIn guardStandardHandles();
+  // Ignores SIGPIPE and SIGXFSZ, which installHooks does too, and restoreHooks
+  // puts back: called before the first write the tool can make, a message
+  // about a missing stand-in among them.
+  void ignoreWriteSignals();
 
   ServiceResult openReadOnly(const char* name) override;
   ServiceResult create(const char* name) override;
@@ -46,6 +50,7 @@ class PosixSystem final : public SystemServices {
   // Whether a descriptor the tool opened is on the file its stand-ins are on.
   bool isOnStandIn(int descriptor);
 
+  bool writeSignalsIgnored_ = false;
   uint8_t standIns_ = 0;  // the standard descriptors that are stand-ins, one bit each
   FileIdentity standIn_ = {};
 };

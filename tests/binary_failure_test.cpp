@@ -257,6 +257,15 @@ TEST_F(ClosedStreams, WithoutAStandInNothingIsOpened) {
     EXPECT_FALSE(fileExists(folder.path("pairs.txt"))) << c.closed[0];
     EXPECT_EQ(result.out, "") << c.closed[0];
   }
+  // The message to a file past its size limit fails as any write there does,
+  // rather than kill the process with the limit's signal.
+  r.closedStreams = {1};
+  r.errorPath = folder.path("err.txt");
+  r.fileSizeLimit = 0;
+  result = runTool(folder, r);
+  EXPECT_EQ(result.signal, 0);
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err, "");
 }
 
 TEST_F(ClosedStreams, MessagesNeverLandInThePairingFile) {
