@@ -193,14 +193,19 @@ bool PosixSystem::isStandardHandle(Handle handle) {
 
 namespace {
 
-// The status of the file that a whole name stands for, links followed; false
-// when there is none. A name as long as PATH_MAX names nothing on this system.
-bool statusOfName(ByteText name, struct stat& status) {
+enum class Lookup : uint8_t { Found, Missing, Failed };
+
+// The status of the file that a whole name stands for, links followed:
+// Missing when the name leads to nothing, Failed when the query failed for
+// another reason, which leaves open what it stands for. A name as long as
+// PATH_MAX names nothing on this system.
+Lookup statusOfName(ByteText name, struct stat& status) {
   static char path[PATH_MAX];
-  if (name.length >= sizeof path) return false;
+  if (name.length >= sizeof path) return Lookup::Missing;
   memcpy(path, name.bytes, name.length);
   path[name.length] = 0;
-  return systemCall([&] { return stat(path, &status); }) == 0;
+  if (systemCall([&] { return stat(path, &status); }) == 0) return Lookup::Found;
+  return errno == ENOENT || errno == ENOTDIR ? Lookup::Missing : Lookup::Failed;
 }
 
 // The same device and inode: any spelling, and hard links too.
@@ -213,15 +218,23 @@ bool isSameRegularFile(const struct stat& one, const struct stat& other) {
 bool PosixSystem::isSameRegularFile(ByteText name, ByteText otherName) {
   struct stat named;
   struct stat other;
-  return statusOfName(name, named) && statusOfName(otherName, other) &&
-         ::isSameRegularFile(named, other);
+  Lookup namedLookup = statusOfName(name, named);
+  Lookup otherLookup = statusOfName(otherName, other);
+  if (namedLookup == Lookup::Missing || otherLookup == Lookup::Missing) return false;
+  if (namedLookup == Lookup::Found && !S_ISREG(named.st_mode)) return false;
+  if (otherLookup == Lookup::Found && !S_ISREG(other.st_mode)) return false;
+  // A file that could not be looked up could be the other: the create that
+  // asks is refused rather than truncate it unchecked.
+  if (namedLookup == Lookup::Failed || otherLookup == Lookup::Failed) return true;
+  return ::isSameRegularFile(named, other);
 }
 
 SameFile PosixSystem::sameFileOn(ByteText name, Handle handle) {
   struct stat named;
   struct stat open;
-  if (!statusOfName(name, named) || systemCall([&] { return fstat(handle, &open); }) != 0 ||
-      named.st_dev != open.st_dev || named.st_ino != open.st_ino) {
+  if (statusOfName(name, named) != Lookup::Found ||
+      systemCall([&] { return fstat(handle, &open); }) != 0 || named.st_dev != open.st_dev ||
+      named.st_ino != open.st_ino) {
     return SameFile::No;
   }
   if (S_ISREG(named.st_mode)) return SameFile::Regular;

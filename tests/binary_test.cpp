@@ -318,6 +318,14 @@ TEST_F(Binary, TheRosterIsNeverTruncatedWhenItsOwnOpenFails) {
   EXPECT_EQ(readFile(folder.path("wo")), roster);
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, "roundrobin: cannot open 'wo': Permission denied\n");
+  // A roster whose name cannot even be looked up, here through a folder that
+  // may not be searched: it could be the pairing file, so that is not created.
+  ASSERT_EQ(mkdir(folder.path("locked").c_str(), 0), 0);
+  run.args = {"locked/../wo", "wo"};
+  r = runTool(folder, run);
+  EXPECT_EQ(readFile(folder.path("wo")), roster);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "roundrobin: cannot open 'locked/../wo': Permission denied\n");
 }
 
 // A device is no file that a create would empty: the same one may be read and written.
