@@ -83,22 +83,34 @@ bool identify(HANDLE handle, FileIdentity& identity) {
 // A whole name, zero-terminated, as long as the system takes one.
 char wholeName[32768];
 
+// What a whole name stands for: a regular disk file (its identity filled in),
+// something else (a device, a pipe, a folder), nothing at all, or what the
+// lookup could not tell: a name too long for these calls still names a file.
+enum class Named : uint8_t { Regular, Other, Missing, Failed };
+
+bool leadsToNothing(DWORD error) {
+  return error == win32::ErrorFileNotFound || error == win32::ErrorPathNotFound ||
+         error == win32::ErrorInvalidDrive || error == win32::ErrorInvalidName;
+}
+
 // The name is opened with no access at all: this reads nothing, changes
-// nothing, and works on a file that cannot be read. A folder does not open so.
-bool identifyNamed(ByteText name, FileIdentity& identity) {
-  if (name.length >= sizeof wholeName) return false;
+// nothing, and works on a file that cannot be read, and on a folder too.
+Named identifyNamed(ByteText name, FileIdentity& identity) {
+  if (name.length >= sizeof wholeName) return Named::Failed;
   for (uint32_t at = 0; at < name.length; ++at) wholeName[at] = static_cast<char>(name.bytes[at]);
   wholeName[name.length] = 0;
   HANDLE named = INVALID_HANDLE_VALUE;
-  systemCall([&] {
+  CallResult made = systemCall([&] {
     named = CreateFileA(wholeName, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                        nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    return CallResult{0, 0};
+                        nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    return CallResult{0, named == INVALID_HANDLE_VALUE ? GetLastError() : 0};
   });
-  if (named == INVALID_HANDLE_VALUE) return false;
-  bool known = identify(named, identity);
+  if (named == INVALID_HANDLE_VALUE) {
+    return leadsToNothing(made.error) ? Named::Missing : Named::Failed;
+  }
+  bool regular = identify(named, identity);
   systemCall([=] { return outcome(CloseHandle(named)); });
-  return known;
+  return regular ? Named::Regular : Named::Other;
 }
 
 // The system's own words for a code without fixed ones, on one line.
@@ -196,15 +208,22 @@ bool WindowsSystem::isCharacterDevice(Handle handle) {
 bool WindowsSystem::isSameRegularFile(ByteText name, ByteText otherName) {
   FileIdentity named;
   FileIdentity other;
-  return identifyNamed(name, named) && identifyNamed(otherName, other) && isSameFile(named, other);
+  Named namedIs = identifyNamed(name, named);
+  Named otherIs = identifyNamed(otherName, other);
+  if (namedIs == Named::Missing || otherIs == Named::Missing) return false;
+  if (namedIs == Named::Other || otherIs == Named::Other) return false;
+  // A file that could not be looked up could be the other: the create that
+  // asks is refused rather than truncate it unchecked.
+  if (namedIs == Named::Failed || otherIs == Named::Failed) return true;
+  return isSameFile(named, other);
 }
 
 // Only a disk file has an identity here: a pipe is never found the same.
 SameFile WindowsSystem::sameFileOn(ByteText name, Handle handle) {
   FileIdentity named;
   FileIdentity open;
-  bool same =
-      identifyNamed(name, named) && identify(systemHandle(handle), open) && isSameFile(named, open);
+  bool same = identifyNamed(name, named) == Named::Regular &&
+              identify(systemHandle(handle), open) && isSameFile(named, open);
   return same ? SameFile::Regular : SameFile::No;
 }
 

@@ -127,6 +127,13 @@ fails "R.TXT by a name too long, and by a short one" "roundrobin.exe $full $deep
   "$(message "cannot open '${full:0:79}...': $too_long")" ""
 holds "R.TXT by a name too long" "$deep/R.TXT" "$roster"
 
+# A name too long for the system's own calls as well (260 bytes and more)
+# cannot even be looked up: the create it guards against is refused.
+dots=$(printf '.\\%.0s' $(seq 128))R.TXT
+fails "R.TXT by a name the system cannot look up" "roundrobin.exe $dots R.TXT" 1 \
+  "$(message "cannot open '${dots:0:79}...': $too_long")" ""
+holds "R.TXT by a name the system cannot look up" R.TXT "$roster"
+
 # A device is never the file being read: NUL twice runs, reads nothing, writes nothing.
 fails "NUL as both files" "roundrobin.exe NUL NUL" 0 "" ""
 
