@@ -193,19 +193,23 @@ bool PosixSystem::isStandardHandle(Handle handle) {
 
 namespace {
 
-enum class Lookup : uint8_t { Found, Missing, Failed };
+enum class Lookup : uint8_t { Found, Missing, Barred, Failed };
 
 // The status of the file that a whole name stands for, links followed:
-// Missing when the name leads to nothing, Failed when the query failed for
-// another reason, which leaves open what it stands for. A name as long as
-// PATH_MAX names nothing on this system.
+// Missing when the name leads to nothing; Barred when its path cannot be
+// walked (a folder that may not be searched, a loop of links, a part too
+// long), which any other call on that name meets as well; Failed when the
+// query failed for another reason, which leaves open what it stands for. A
+// name as long as PATH_MAX names nothing on this system.
 Lookup statusOfName(ByteText name, struct stat& status) {
   static char path[PATH_MAX];
   if (name.length >= sizeof path) return Lookup::Missing;
   memcpy(path, name.bytes, name.length);
   path[name.length] = 0;
   if (systemCall([&] { return stat(path, &status); }) == 0) return Lookup::Found;
-  return errno == ENOENT || errno == ENOTDIR ? Lookup::Missing : Lookup::Failed;
+  if (errno == ENOENT || errno == ENOTDIR) return Lookup::Missing;
+  if (errno == EACCES || errno == ELOOP || errno == ENAMETOOLONG) return Lookup::Barred;
+  return Lookup::Failed;
 }
 
 // The same device and inode: any spelling, and hard links too.
@@ -221,11 +225,13 @@ bool PosixSystem::isSameRegularFile(ByteText name, ByteText otherName) {
   Lookup namedLookup = statusOfName(name, named);
   Lookup otherLookup = statusOfName(otherName, other);
   if (namedLookup == Lookup::Missing || otherLookup == Lookup::Missing) return false;
+  // The create of a barred name fails as the lookup did, and says why.
+  if (namedLookup == Lookup::Barred) return false;
   if (namedLookup == Lookup::Found && !S_ISREG(named.st_mode)) return false;
   if (otherLookup == Lookup::Found && !S_ISREG(other.st_mode)) return false;
   // A file that could not be looked up could be the other: the create that
   // asks is refused rather than truncate it unchecked.
-  if (namedLookup == Lookup::Failed || otherLookup == Lookup::Failed) return true;
+  if (namedLookup == Lookup::Failed || otherLookup != Lookup::Found) return true;
   return ::isSameRegularFile(named, other);
 }
 

@@ -326,6 +326,14 @@ TEST_F(Binary, TheRosterIsNeverTruncatedWhenItsOwnOpenFails) {
   EXPECT_EQ(readFile(folder.path("wo")), roster);
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, "roundrobin: cannot open 'locked/../wo': Permission denied\n");
+  // A pairing file in that folder: its create fails as its lookup did, and
+  // says so, rather than call it the file being read.
+  writeFile(folder.path("r.txt"), roster);
+  run.args = {"r.txt", "locked/p.txt"};
+  r = runTool(folder, run);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "roundrobin: cannot create 'locked/p.txt': Permission denied\n");
 }
 
 // A device is no file that a create would empty: the same one may be read and written.

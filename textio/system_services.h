@@ -43,6 +43,7 @@ class SystemServices {
   // would truncate: under any spelling, through any link, and looked up
   // without reading it. A device, a pipe, a folder or a name of nothing is
   // never such a file. The names are whole, as long as the system takes them.
+  // name is the one to be created, otherName the one it must not truncate.
   virtual bool isSameRegularFile(ByteText name, ByteText otherName) = 0;
   // Whether name stands for the regular file, or the pipe, FIFO or socket,
   // that handle is open on, and which of them: same device and inode.
