@@ -90,11 +90,12 @@ TEST(WindowsCommandLine, TheWordsBeginAfterTheProgramsName) {
       {"roundrobin.exe", ""},
       {"", ""},
       {"\"C:\\Program Files\\rr.exe\" R.TXT", " R.TXT"},
-      {"\"rr.exe\"R.TXT P.TXT", "R.TXT P.TXT"},        // a quoted name ends at its closing quote
-      {"\"rr.exe R.TXT", ""},                          // and at the end, with none
-      {"rr.exe \"Spring Open\"", " \"Spring Open\""},  // the quotes after it are bytes
-      {"rr\"x y\".exe R.TXT", " y\".exe R.TXT"},       // only a leading quote counts
-      {"C:\\rr.exe\x01R.TXT", ""},                     // a control byte is part of a plain name
+      {"\"C:\\Tools\\\"rr.exe R.TXT P.TXT", " R.TXT P.TXT"},  // a batch file's "%~dp0"rr.exe
+      {"C:\\\"Program Files\"\\rr.exe R.TXT", " R.TXT"},      // quotes inside the name
+      {"\"rr.exe\"R.TXT P.TXT", " P.TXT"},                    // the name ends only at a space
+      {"\"rr.exe R.TXT", ""},                                 // or at the end, quotes open
+      {"rr.exe \"Spring Open\"", " \"Spring Open\""},         // the quotes after it are bytes
+      {"C:\\rr.exe\x01R.TXT", ""},  // a control byte is part of a plain name
   };
   for (const auto& c : cases) {
     EXPECT_EQ(std::string(textAfterProgramName(c.line)), c.words) << c.line;

@@ -1,12 +1,17 @@
 #include "windows/command_tail.h"
 
+// As Windows programs read their own name: each quote turns quoting on or off,
+// so "C:\Tools\"roundrobin.exe, as a batch file's "%~dp0"roundrobin.exe
+// makes it, is one name.
 const char* textAfterProgramName(const char* commandLine) {
   const char* at = commandLine;
-  if (*at == '"') {
-    ++at;
-    while (*at != 0 && *at != '"') ++at;
-    return *at == '"' ? at + 1 : at;
+  bool quoted = false;
+  for (; *at != 0; ++at) {
+    if (*at == '"') {
+      quoted = !quoted;
+    } else if (!quoted && (*at == ' ' || *at == '\t')) {
+      break;
+    }
   }
-  while (*at != 0 && *at != ' ' && *at != '\t') ++at;
   return at;
 }

@@ -1,7 +1,7 @@
 // Windows hands a program its command line as one string, name and all.
 #pragma once
 
-// The text after the program's name: a quoted name ends at its closing quote,
-// a plain one at the first space or tab. What follows is left as it stands,
-// for the word rules, which know no quoting.
+// The text after the program's name, which ends at the first space or tab
+// outside quotes. What follows is left as it stands, for the word rules,
+// which know no quoting.
 const char* textAfterProgramName(const char* commandLine);

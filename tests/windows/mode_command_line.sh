@@ -33,8 +33,16 @@ if grep -q '^Ann Dee "Spring_1'$'\r''$' "$dir/P.TXT"; then verdict OK; else
 fi
 line_case "tabs separate the name and the words" $'roundrobin.exe\tR.TXT\tP.TXT\tTabs' \
   R.TXT P.TXT Tabs
-line_case "a quoted name ends at its closing quote" '"roundrobin.exe"R.TXT P.TXT Quoted' \
-  R.TXT P.TXT Quoted
+# A batch file's "%~dp0"roundrobin.exe quotes only a part of the name: the
+# name goes on to the first space outside quotes, and the roster stays a roster.
+printf '@"%s\\"roundrobin.exe R.TXT P.TXT Quoted\r\n' "$(winpath "$bin")" >"$dir/PART.BAT"
+rm -f "$dir/P.TXT" "$dir/linux/P.TXT"
+(cd "$dir" && timeout 120 wine cmd /c PART.BAT </dev/null >"$dir/out" 2>"$dir/err") || true
+run_linux "$dir/linux" R.TXT P.TXT Quoted </dev/null >"$dir/linux/out" 2>/dev/null
+if cmp -s "$dir/R.TXT" "$dir/linux/R.TXT" && cmp -s "$dir/P.TXT" "$dir/linux/P.TXT" &&
+  cmp -s "$dir/out" "$dir/linux/out"; then verdict OK; else
+  verdict "a partly quoted name: R.TXT [$(cat -v "$dir/R.TXT")], P.TXT [$(cat -v "$dir/P.TXT" 2>&1 | head -c 200)], out [$(cat -v "$dir/out" | head -c 200)]"
+fi
 line_case "a quoted name may hold a space" '"round robin.exe" R.TXT P.TXT Spaced' \
   R.TXT P.TXT Spaced
 line_case "control bytes separate words" $'roundrobin.exe R.TXT\x01P.TXT\x1fA\x02B' \
