@@ -18,12 +18,6 @@ std::string longNames() {
   return crlf(lines);
 }
 
-std::string progress(int rounds) {
-  std::string bytes;
-  for (int r = 1; r <= rounds; ++r) bytes += "Round " + std::to_string(r) + "\r\n";
-  return bytes;
-}
-
 class Failures : public ::testing::Test {
  protected:
   void SetUp() override { writeFile(folder.path("roster.txt"), crlf({"A", "B", "C", "D"})); }
@@ -233,8 +227,11 @@ TEST_F(ClosedStreams, WithoutAStandInNothingIsOpened) {
   r.args = {"roster.txt", "pairs.txt"};
   r.withoutDevices = true;
   ToolResult result = runTool(folder, r);
-  if (result.status != 0)
+  // Only the harness's own codes for a start it could not make: anything else
+  // the tool did is the tool's, and a failure of it fails the test.
+  if (result.status == 123 || result.status == 127)
     GTEST_SKIP() << "no run without /dev here: it takes root and a static build";
+  ASSERT_EQ(result.status, 0) << result.err;
   ASSERT_EQ(unlink(folder.path("pairs.txt").c_str()), 0);
   struct {
     std::vector<int> closed;

@@ -15,12 +15,6 @@
 
 namespace {
 
-std::string progress(int rounds) {
-  std::string bytes;
-  for (int r = 1; r <= rounds; ++r) bytes += "Round " + std::to_string(r) + "\r\n";
-  return bytes;
-}
-
 std::string names(int count) {
   std::vector<std::string> lines;
   for (int i = 1; i <= count; ++i) lines.push_back("P" + std::to_string(i));

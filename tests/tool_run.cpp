@@ -38,6 +38,12 @@ std::string crlf(const std::vector<std::string>& lines) {
   return bytes;
 }
 
+std::string progress(int rounds) {
+  std::string bytes;
+  for (int r = 1; r <= rounds; ++r) bytes += "Round " + std::to_string(r) + "\r\n";
+  return bytes;
+}
+
 void writeFile(const std::string& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
 }

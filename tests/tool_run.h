@@ -56,6 +56,8 @@ class TempFolder {
 
 // The lines, each ended with CR LF, as rosters and the tool's output are.
 std::string crlf(const std::vector<std::string>& lines);
+// The progress lines of a run of that many rounds: "Round 1" CR LF and on.
+std::string progress(int rounds);
 
 void writeFile(const std::string& path, const std::string& bytes);
 std::string readFile(const std::string& path);
