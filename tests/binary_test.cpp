@@ -382,11 +382,19 @@ TEST_F(Binary, APairingFileThatIsStandardOutputSharesItsHandle) {
 // each other's lines.
 TEST_F(Binary, APairingFileThatIsStandardOutputsPipeSharesItsHandle) {
   writeFile(folder.path("roster.txt"), names(32));
+  // What a run with no second word writes, with the tag T: whole lines, each
+  // progress line before its round.
+  ToolRun plain;
+  plain.args = {"roster.txt"};
+  std::string schedule = runTool(folder, plain).out;
+  for (size_t at = 0; (at = schedule.find(" xxxx_", at)) != std::string::npos; at += 3) {
+    schedule.replace(at, 6, " T_");
+  }
+  ASSERT_EQ(schedule.substr(0, 21), "Round 1\r\nP1 P32 T_1\r\n");
   ToolRun run;
   run.args = {"roster.txt", "/dev/stdout", "T"};
   run.outputPath = folder.path("sched.txt");
-  const std::string schedule = runTool(folder, run).out;
-  ASSERT_EQ(schedule.substr(0, 21), "Round 1\r\nP1 P32 T_1\r\n");
+  EXPECT_EQ(runTool(folder, run).out, schedule);
   for (Stream kind : {Stream::Pipe, Stream::Socket}) {
     run.outputKind = kind;
     ToolResult r = runTool(folder, run);
