@@ -38,22 +38,13 @@ ServiceResult handleOrCode(Registers& r) {
 
 void (*installedBreakHook)() = nullptr;
 
-// The DOS version, the major number in the high byte; asked once (INT 21h
-// 30h: AL the major number, AH the minor one).
-uint16_t dosVersion() {
-  static uint16_t version = 0;
-  if (version == 0) {
-    Registers r = {0x3000, 0, 0, 0};
-    intDos(r);
-    version = static_cast<uint16_t>(r.ax << 8 | r.ax >> 8);
-    if (version >> 8 == 0) version = 0x0100;  // DOS 1 answers 0
-  }
-  return version;
-}
+// The DOS version, the major number in the high byte (INT 21h 30h: AL the
+// major number, AH the minor one); asked as the hooks go in, before any name.
+uint16_t dosVersion = 0;
 
 // DOS before 3.0 has no INT 21h 60h.
 bool hasTrueName() {
-  return dosVersion() >= 0x0300;
+  return dosVersion >= 0x0300;
 }
 
 // The name DOS knows a file by, for comparing: its fully qualified form
@@ -62,7 +53,7 @@ bool hasTrueName() {
 bool canonicalName(ByteText name, char (&full)[128]) {
   static char given[128];
   if (name.length >= sizeof given) return false;
-  for (uint16_t at = 0; at < name.length; ++at) given[at] = static_cast<char>(name.bytes[at]);
+  copyBytes(reinterpret_cast<uint8_t*>(given), name.bytes, name.length);
   given[name.length] = 0;
   if (!hasTrueName()) {
     for (uint16_t at = 0; at <= name.length; ++at) {
@@ -185,7 +176,10 @@ const char* DosSystem::describe(uint16_t code) {
 
 void DosSystem::installHooks(void (*breakHook)()) {
   installedBreakHook = breakHook;
-  dosTakesFail = dosVersion() >= 0x030A;  // Fail is an answer to INT 24h from 3.10 on
+  Registers version = {0x3000, 0, 0, 0};
+  intDos(version);
+  dosVersion = static_cast<uint16_t>(version.ax << 8 | version.ax >> 8);
+  dosTakesFail = dosVersion >= 0x030A;  // Fail is an answer to INT 24h from 3.10 on
   for (uint8_t i = 0; i < InterruptCount; ++i)
     savedHandlers[i] = getInterruptVector(interruptList[i]);
   setInterruptVector(0x00, handlerAt(faultEntry));

@@ -5,11 +5,27 @@
     .section .text.start, "ax"
     .globl _start
 _start:
+    .arch i8086
+    // Offset 2 of the prefix holds the segment just past the block. Code,
+    // data and stack must fit in it; nothing past it is touched, the stack
+    // DOS gave included.
+    mov 2, %ax
+    mov %cs, %bx
+    sub %bx, %ax                // the block's size in paragraphs
+    mov $__stack_top, %sp
+    cmp $__stack_paragraphs, %ax
+    jae blockHoldsProgram
+    mov $4, %cl
+    shl %cl, %ax
+    mov %ax, %sp                // the block's end, for the message's calls
+    mov $noMemory, %dx
+    mov $noMemoryLength, %cx
+    jmp refuse
+blockHoldsProgram:
     // Up to processorChecked this is 8086 code: the compiler's code needs a
     // 386, and an older processor must get a message, not a crash. An 8086 or
     // 80186 keeps flags bits 12 to 15 set; an 80286 in real mode keeps bits
     // 12 to 14 clear.
-    .arch i8086
     cld
     pushf
     pop %ax
@@ -45,22 +61,7 @@ refuse:
     .globl processorChecked
 processorChecked:
     .arch i386
-
-    // Offset 2 of the prefix holds the segment just past the block. Code,
-    // data and stack must fit in it; nothing past it is touched.
-    mov 2, %ax
-    mov %cs, %bx
-    sub %bx, %ax                // the block's size in paragraphs
-    cmp $__stack_paragraphs, %ax
-    jae blockHoldsProgram
-    shl $4, %ax
-    mov %ax, %sp                // the block's end, for the message's calls
-    mov $noMemory, %dx
-    mov $noMemoryLength, %cx
-    jmp refuse
-blockHoldsProgram:
-    mov $__stack_top, %sp       // the stack ends where the program's memory ends
-    mov $0x4a00, %ax            // and the block keeps only that (ES: the prefix)
+    mov $0x4a00, %ax            // the block keeps only what the program uses (ES: the prefix)
     mov $__stack_paragraphs, %bx
     int $0x21
 
