@@ -250,9 +250,11 @@ writeprotected | writeprotected-3.10)
   same_as_linux "$dos/P3.TXT" P3.TXT "P3.TXT"
   check_frames
   ;;
-nodisk)
+nodisk | nodisk-3.00)
   # A drive with no diskette: the kernel raises INT 24h (general failure)
-  # for the roster's open and for the pairing file's create.
+  # for the roster's open and for the pairing file's create. Also where the
+  # kernel gives 3.00, which takes no Fail: the hook leaves the call itself.
+  [ "$mode" = nodisk ] || dos_version=${mode#nodisk-}
   printf '%s' "$roster" >"$dos/R.TXT"
   save_frame
   add_run 'B:\R.TXT P1.TXT' 1 $'roundrobin: cannot open \'B:\\R.TXT\': general device failure\r\n'
