@@ -176,7 +176,9 @@ fi
 # A pseudo-terminal gives Wine a console. It is set to pass each byte on at
 # once and to echo none, so that the only echo of the first line is the
 # program's own, which shows that it reads; Ctrl-C stays the terminal's
-# interrupt, which Wine makes the console's Ctrl-C event.
+# interrupt, which Wine makes the console's Ctrl-C event. The shell that
+# script starts is bash (see SHELL in run_windows_cases.sh): it goes on to say
+# the status once the program has ended, where dash dies of the same Ctrl-C.
 if command -v script >/dev/null; then
   rm -f "$dir/BEGAN"
   {
@@ -195,18 +197,18 @@ if command -v script >/dev/null; then
     until_shown status=  # the console stays open while the run ends
   } | (cd "$dir" && timeout 60 script -qec "stty -echo -icanon -icrnl; echo ready;
     wine '$bin/roundrobin.exe' CON CONSOLE.TXT; echo \"status=\$? \$(date +%s%N)\"" /dev/null) \
-    >"$dir/CONSOLE.OUT" 2>&1
+    >"$dir/CONSOLE.OUT" 2>&1 || true
   : >"$dir/ERR"  # its messages would be on the console
   ending=$(grep -ao 'status=[0-9]* [0-9]*' "$dir/CONSOLE.OUT" || echo 'status=none 0')
   status=${ending#status=}
   status=${status%% *}
   ms=$(((${ending##* } - $(cat "$dir/BEGAN" 2>/dev/null || echo 0)) / 1000000))
-  if ended_by_break "the console waiting for a line"; then
-    if grep -aq roundrobin "$dir/CONSOLE.OUT"; then
-      verdict "the console waiting for a line: the console showed [$(cat -v "$dir/CONSOLE.OUT")]"
-    elif expect_bytes "the console waiting for a line" CONSOLE.TXT "" "$dir/CONSOLE.TXT"; then
-      verdict OK
-    fi
+  if ! ended_by_break "the console waiting for a line"; then
+    echo "the console showed [$(cat -v "$dir/CONSOLE.OUT")]"
+  elif grep -aq roundrobin "$dir/CONSOLE.OUT"; then
+    verdict "the console waiting for a line: the console showed [$(cat -v "$dir/CONSOLE.OUT")]"
+  elif expect_bytes "the console waiting for a line" CONSOLE.TXT "" "$dir/CONSOLE.TXT"; then
+    verdict OK
   fi
 else
   echo "the console waiting for a line: not run: script (util-linux) is not installed"

@@ -12,6 +12,9 @@ mode=$1 prefix=$2 exe=$3 launch=$4 linux=$5 why=${6:-}
 
 export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES='mscoree,mshtml='
 unset DISPLAY WAYLAND_DISPLAY
+# script runs its command with $SHELL, which may be unset (then /bin/sh) or a
+# shell that is no Bourne shell at all; these commands are written for bash.
+export SHELL=$BASH
 
 case $mode in
 prefix-setup)
