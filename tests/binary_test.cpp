@@ -323,6 +323,7 @@ TEST_F(Binary, TheRosterIsNeverTruncatedWhenItsOwnOpenFails) {
   // A pairing file in that folder: its create fails as its lookup did, and
   // says so, rather than call it the file being read.
   writeFile(folder.path("r.txt"), roster);
+  ASSERT_EQ(chmod(folder.path("r.txt").c_str(), 0644), 0);  // readable whatever the umask
   run.args = {"r.txt", "locked/p.txt"};
   r = runTool(folder, run);
   EXPECT_EQ(r.status, 1);
