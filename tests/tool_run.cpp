@@ -145,6 +145,13 @@ ToolResult runTool(const TempFolder& folder, const ToolRun& run) {
 
   std::vector<char*> argv;
   std::string binary = ROUNDROBIN_BINARY;
+  if (run.unprivileged && geteuid() == 0) {
+    // A copy in the test's folder that the user nobody may run: the build folder may
+    // be closed to others (a umask of 077).
+    binary = folder.path(".roundrobin");
+    writeFile(binary, readFile(ROUNDROBIN_BINARY));
+    chmod(binary.c_str(), 0755);
+  }
   argv.push_back(binary.data());
   std::vector<std::string> args = run.args;
   for (std::string& a : args) argv.push_back(a.data());
