@@ -47,6 +47,7 @@ TEST(WindowsFailureCodes, DosNumbersStayTheDiskFullsAre101AndDeviceErrorsAreTheC
       {0, 0xFFFF},
       {0x10000, 0xFFFF},
       {0x80070005, 0xFFFF},
+      {win32::ErrorNoCodeLeft, 0xFFFF},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(windowsFailureCode(c.error), c.code) << "Win32 error " << c.error;

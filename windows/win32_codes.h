@@ -34,6 +34,9 @@ constexpr uint32_t ErrorNoData = 232;
 constexpr uint32_t ErrorPipeNotConnected = 233;
 constexpr uint32_t ErrorDirectory = 267;
 constexpr uint32_t ErrorOperationAborted = 995;
+// Not the system's: what a failed call counts as when it left no code, so
+// that it cannot read as a success.
+constexpr uint32_t ErrorNoCodeLeft = 0xFFFFFFFF;
 }  // namespace win32
 
 // What a failing call stores for no code, or for one too wide to keep.

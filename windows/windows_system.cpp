@@ -26,9 +26,15 @@ struct CallResult {
   DWORD error;
 };
 
+// The code a call that failed left; never 0, which would read as success.
+DWORD lastFailure() {
+  DWORD error = GetLastError();
+  return error != 0 ? error : win32::ErrorNoCodeLeft;
+}
+
 // A BOOL call's outcome, taken at once: value 1 on success.
 CallResult outcome(BOOL ok) {
-  return CallResult{ok ? 1u : 0u, ok ? 0 : GetLastError()};
+  return CallResult{ok ? 1u : 0u, ok ? 0 : lastFailure()};
 }
 
 // Makes a system call at a safe point for the break. The call gives back its
@@ -66,7 +72,7 @@ ServiceResult openWith(const char* name, DWORD access, DWORD share, DWORD dispos
   HANDLE opened = INVALID_HANDLE_VALUE;
   CallResult made = systemCall([&] {
     opened = CreateFileA(name, access, share, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
-    return CallResult{0, opened == INVALID_HANDLE_VALUE ? GetLastError() : 0};
+    return CallResult{0, opened == INVALID_HANDLE_VALUE ? lastFailure() : 0};
   });
   if (opened == INVALID_HANDLE_VALUE) return failure(made.error);
   return keep(opened);
@@ -103,7 +109,7 @@ Named identifyNamed(ByteText name, FileIdentity& identity) {
   CallResult made = systemCall([&] {
     named = CreateFileA(wholeName, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                         nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    return CallResult{0, named == INVALID_HANDLE_VALUE ? GetLastError() : 0};
+    return CallResult{0, named == INVALID_HANDLE_VALUE ? lastFailure() : 0};
   });
   if (named == INVALID_HANDLE_VALUE) {
     return leadsToNothing(made.error) ? Named::Missing : Named::Failed;
@@ -161,11 +167,11 @@ ServiceResult WindowsSystem::read(Handle handle, uint8_t* buffer, uint16_t count
     DWORD delivered = 0;
     SetLastError(0);
     BOOL done = ReadFile(from, buffer, count, &delivered, nullptr);
-    DWORD error = GetLastError();
+    if (!done) return CallResult{delivered, lastFailure()};
     // A console that a break interrupts hands back no bytes and this code.
-    if (done && delivered == 0 && error == win32::ErrorOperationAborted)
-      return CallResult{0, error};
-    return CallResult{delivered, done ? 0 : error};
+    if (delivered == 0 && GetLastError() == win32::ErrorOperationAborted)
+      return CallResult{0, win32::ErrorOperationAborted};
+    return CallResult{delivered, 0};
   });
   // A pipe whose writer has gone, or a handle at its end, is the end of the data.
   if (got.error == win32::ErrorBrokenPipe || got.error == win32::ErrorHandleEof) {
@@ -183,7 +189,7 @@ ServiceResult WindowsSystem::write(Handle handle, const uint8_t* bytes, uint16_t
     CallResult put = systemCall([=] {
       DWORD written = 0;
       BOOL ok = WriteFile(to, bytes + done, count - done, &written, nullptr);
-      return CallResult{written, ok ? 0 : GetLastError()};
+      return CallResult{written, ok ? 0 : lastFailure()};
     });
     done = static_cast<uint16_t>(done + put.value);
     if (put.error != 0) return failure(put.error, done);
