@@ -65,7 +65,9 @@ uint16_t posixFailureCode(int error, FailedStep step) {
       if (step == FailedStep::Read) return DeviceErrorBase + ReadFault;
       return DeviceErrorBase + GeneralFailure;
   }
-  return static_cast<uint16_t>(error);
+  uint16_t code = static_cast<uint16_t>(error);
+  if (isTextRuleCode(code) || isDeviceErrorCode(code)) return PosixSharedNumberOffset + code;
+  return code;
 }
 
 namespace {
@@ -254,7 +256,7 @@ uint16_t PosixSystem::nameTooLongCode() {
 }
 
 const char* PosixSystem::describe(uint16_t code) {
-  return strerror(code);
+  return strerror(code >= PosixSharedNumberOffset ? code - PosixSharedNumberOffset : code);
 }
 
 void PosixSystem::ignoreWriteSignals() {

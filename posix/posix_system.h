@@ -8,9 +8,15 @@
 #include "textio/system_services.h"
 
 // The code a failing call stores for errno: the device-level failures and a
-// full disk get the codes the text layer knows, every other errno is itself.
-// The step the call was making tells an input/output error's kind.
+// full disk get the codes the text layer knows, every other errno is itself,
+// or, where the text layer has a code of that number, itself plus
+// PosixSharedNumberOffset. The step the call was making tells an input/output
+// error's kind.
 uint16_t posixFailureCode(int error, FailedStep step);
+
+// ENETUNREACH is 101, the code of a full disk: kept this far up, its report
+// still gives the system's words. Above every errno.
+constexpr uint16_t PosixSharedNumberOffset = 1000;
 
 class PosixSystem final : public SystemServices {
  public:

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <string>
 
@@ -75,16 +76,37 @@ TEST(PosixFailureCodes, DeviceLevelFailuresAndAFullDisk) {
     FailedStep step;
     uint16_t code;
   } cases[] = {
-      {EROFS, FailedStep::Open, 150},     {ENXIO, FailedStep::Open, 152},
-      {ENODEV, FailedStep::Read, 152},    {ENOMEDIUM, FailedStep::Open, 152},
-      {EIO, FailedStep::Write, 160},      {EIO, FailedStep::Read, 161},
-      {EIO, FailedStep::Open, 162},       {EIO, FailedStep::Create, 162},
-      {EIO, FailedStep::Close, 162},      {ENOSPC, FailedStep::Write, 101},
-      {EDQUOT, FailedStep::Write, 101},   {EFBIG, FailedStep::Write, 101},
-      {ENOENT, FailedStep::Open, ENOENT}, {EISDIR, FailedStep::Read, EISDIR},
+      {EROFS, FailedStep::Open, 150},
+      {ENXIO, FailedStep::Open, 152},
+      {ENODEV, FailedStep::Read, 152},
+      {ENOMEDIUM, FailedStep::Open, 152},
+      {EIO, FailedStep::Write, 160},
+      {EIO, FailedStep::Read, 161},
+      {EIO, FailedStep::Open, 162},
+      {EIO, FailedStep::Create, 162},
+      {EIO, FailedStep::Close, 162},
+      {ENOSPC, FailedStep::Write, 101},
+      {EDQUOT, FailedStep::Write, 101},
+      {EFBIG, FailedStep::Write, 101},
+      {ENOENT, FailedStep::Open, ENOENT},
+      {EISDIR, FailedStep::Read, EISDIR},
       {EPIPE, FailedStep::Write, EPIPE},
+      // The system's own 101 to 107 are not the text layer's codes of those numbers.
+      {ENETDOWN, FailedStep::Write, ENETDOWN},
+      {ENETUNREACH, FailedStep::Write, 1000 + ENETUNREACH},
+      {ENOTCONN, FailedStep::Write, 1000 + ENOTCONN},
+      {ESHUTDOWN, FailedStep::Write, ESHUTDOWN},
   };
   for (const auto& c : cases) EXPECT_EQ(posixFailureCode(c.error, c.step), c.code) << c.error;
+}
+
+TEST(PosixFailureCodes, ACodeKeptApartIsDescribedAsTheSystemsOwn) {
+  PosixSystem posix;
+  for (int error : {ENOENT, ENETDOWN, ENETUNREACH, ECONNRESET, ENOTCONN}) {
+    uint16_t code = posixFailureCode(error, FailedStep::Write);
+    EXPECT_FALSE(isTextRuleCode(code)) << error;
+    EXPECT_STREQ(posix.describe(code), strerror(error)) << error;
+  }
 }
 
 ByteText text(const std::string& s) {

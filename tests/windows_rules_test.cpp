@@ -6,6 +6,7 @@
 #include <string>
 
 #include "textio/device_errors.h"
+#include "textio/io_result.h"
 #include "windows/command_tail.h"
 #include "windows/win32_codes.h"
 
@@ -48,10 +49,29 @@ TEST(WindowsFailureCodes, DosNumbersStayTheDiskFullsAre101AndDeviceErrorsAreTheC
       {0x10000, 0xFFFF},
       {0x80070005, 0xFFFF},
       {win32::ErrorNoCodeLeft, 0xFFFF},
+      {0xF000, 0xFFFF},
+      // The system's own 101, 107 and 150 to 181 are not the text layer's or a device's.
+      {101, 0xF000 + 101},
+      {107, 0xF000 + 107},
+      {150, 0xF000 + 150},
+      {161, 0xF000 + 161},
+      {181, 0xF000 + 181},
+      {100, 100},
+      {108, 108},
+      {182, 182},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(windowsFailureCode(c.error), c.code) << "Win32 error " << c.error;
   }
+}
+
+TEST(WindowsFailureCodes, AStoredSystemCodeGivesBackTheWin32Code) {
+  for (uint32_t error : {1u, 5u, 100u, 101u, 106u, 150u, 161u, 181u, 267u, 995u, 0xEFFFu}) {
+    uint16_t code = windowsFailureCode(error);
+    EXPECT_FALSE(isTextRuleCode(code) || isDeviceErrorCode(code)) << error;
+    EXPECT_EQ(windowsSystemCode(code), error);
+  }
+  EXPECT_EQ(windowsSystemCode(UnknownWindowsFailure), UnknownWindowsFailure);
 }
 
 TEST(WindowsFailureCodes, TheDeviceErrorsAreTheTextLayersDeviceCodes) {

@@ -14,6 +14,13 @@ constexpr uint16_t IoNotOpenForOutput = 105;
 constexpr uint16_t IoSameFile = 106;           // a create would truncate a file being read
 constexpr uint16_t IoStandardErrorFile = 107;  // a create would truncate standard error's file
 
+// Whether the text layer stores this code of its own. A platform whose system
+// has a code of the same number stores that one apart, so that it is not read
+// as the text rule's.
+inline bool isTextRuleCode(uint16_t code) {
+  return code >= IoWriteIncomplete && code <= IoStandardErrorFile;
+}
+
 // While non-zero, every read finds end of data and every write does nothing.
 extern uint16_t IoResult;
 

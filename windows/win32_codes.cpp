@@ -10,8 +10,15 @@ uint16_t windowsFailureCode(uint32_t error) {
     return static_cast<uint16_t>(DeviceErrorBase + (error - ErrorWriteProtect));
   }
   // Zero would read as success, and a wider code would be cut to another one.
-  if (error == ErrorSuccess || error > 0xFFFF) return UnknownWindowsFailure;
-  return static_cast<uint16_t>(error);
+  if (error == ErrorSuccess || error >= WindowsSharedNumberOffset) return UnknownWindowsFailure;
+  uint16_t code = static_cast<uint16_t>(error);
+  if (isTextRuleCode(code) || isDeviceErrorCode(code)) return WindowsSharedNumberOffset + code;
+  return code;
+}
+
+uint32_t windowsSystemCode(uint16_t code) {
+  bool apart = code >= WindowsSharedNumberOffset && code != UnknownWindowsFailure;
+  return apart ? code - WindowsSharedNumberOffset : code;
 }
 
 namespace {

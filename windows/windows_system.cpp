@@ -120,7 +120,7 @@ Named identifyNamed(ByteText name, FileIdentity& identity) {
 }
 
 // The system's own words for a code without fixed ones, on one line.
-const char* systemWords(uint16_t code) {
+const char* systemWords(DWORD code) {
   static char words[128];
   DWORD length = 0;
   systemCall([&] {
@@ -239,7 +239,7 @@ uint16_t WindowsSystem::nameTooLongCode() {
 
 const char* WindowsSystem::describe(uint16_t code) {
   const char* words = windowsCodeWords(code);
-  return words != nullptr ? words : systemWords(code);
+  return words != nullptr ? words : systemWords(windowsSystemCode(code));
 }
 
 void WindowsSystem::installHooks(void (*breakHook)()) {
