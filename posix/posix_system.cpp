@@ -72,10 +72,13 @@ uint16_t posixFailureCode(int error, FailedStep step) {
 
 namespace {
 
-// Whether the name leads to its file through a link such as /proc/self/fd/2,
-// which reopens whatever a descriptor holds. Only a lookup that refuses such
-// links tells; where there is none, every name counts as one.
-bool isReachedThroughMagicLink(const char* name) {
+// Why a name that leads to a stand-in's file may not be opened, 0 when it
+// may: through a link such as /proc/self/fd/2, which reopens whatever a
+// descriptor holds, it leads to nothing, as the closed descriptor's name
+// would. Only a lookup that refuses such links tells; where there is none,
+// every name counts as one. A lookup with no descriptor or memory left for
+// it fails the open as the system says.
+int magicLinkRefusal(const char* name) {
 #if defined(SYS_openat2) && defined(RESOLVE_NO_MAGICLINKS)
   struct open_how how = {};
   how.flags = O_PATH | O_CLOEXEC;  // looked up, neither read nor written
@@ -83,12 +86,13 @@ bool isReachedThroughMagicLink(const char* name) {
   long found = systemCall([&] { return syscall(SYS_openat2, AT_FDCWD, name, &how, sizeof how); });
   if (found >= 0) {
     ::close(static_cast<int>(found));
-    return false;
+    return 0;
   }
+  if (errno == EMFILE || errno == ENFILE || errno == ENOMEM) return errno;
 #else
   (void)name;
 #endif
-  return true;
+  return ENOENT;
 }
 
 }  // namespace
@@ -99,9 +103,10 @@ ServiceResult PosixSystem::openWith(const char* name, int flags, FailedStep step
   // /dev/stderr of a closed standard error would reopen its stand-in: the
   // lines would vanish, or the roster read empty, where the closed
   // descriptor's name leads to nothing.
-  if (isOnStandIn(descriptor) && isReachedThroughMagicLink(name)) {
+  int refusal = isOnStandIn(descriptor) ? magicLinkRefusal(name) : 0;
+  if (refusal != 0) {
     ::close(descriptor);
-    return ServiceResult{0, posixFailureCode(ENOENT, step)};
+    return ServiceResult{0, posixFailureCode(refusal, step)};
   }
   return ServiceResult{static_cast<uint16_t>(descriptor), 0};
 }

@@ -327,6 +327,12 @@ TEST_F(ClosedStreams, TheNameOfAClosedStreamNamesNothing) {
   result = runTool(folder, r);
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.out, progress(0));
+  // With no descriptor left for the lookup that tells, the open fails as the
+  // system says, not as a name that leads to nothing.
+  r.descriptorLimit = 4;  // the three streams and the roster
+  result = runTool(folder, r);
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err, "roundrobin: cannot open '/dev/null': Too many open files\n");
 }
 
 TEST_F(ClosedStreams, AClosedStandardInputIsAReadFailure) {

@@ -174,6 +174,11 @@ ToolResult runTool(const TempFolder& folder, const ToolRun& run) {
     for (int fd = 3; fd < 256; ++fd) close(fd);
     if (run.oneTerminal && (setsid() < 0 || ioctl(0, TIOCSCTTY, 0) != 0)) _exit(125);
     for (int fd : run.closedStreams) close(fd);
+    if (run.descriptorLimit >= 0) {
+      struct rlimit limit = {static_cast<rlim_t>(run.descriptorLimit),
+                             static_cast<rlim_t>(run.descriptorLimit)};
+      setrlimit(RLIMIT_NOFILE, &limit);
+    }
     if (run.unprivileged && geteuid() == 0) {
       const gid_t nobody = 65534;
       if (setgroups(0, nullptr) != 0 || setgid(nobody) != 0 || setuid(nobody) != 0) _exit(124);

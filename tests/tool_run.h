@@ -25,6 +25,7 @@ struct ToolRun {
   bool unprivileged = false;         // when the test runs as root, the tool runs as
                                      // nobody, so that file permissions hold
   long fileSizeLimit = -1;           // RLIMIT_FSIZE in bytes, SIGXFSZ at its default
+  long descriptorLimit = -1;         // RLIMIT_NOFILE
   int breakAfterMs = -1;             // sends SIGINT this long after the start, once the
                                      // tool waits in a system call
   std::vector<int> closedStreams;    // standard descriptors the tool starts without
