@@ -27,6 +27,14 @@ too_long=$(linux_says "$long" P.TXT | tr -d '\r' | sed 's/^.*\.\.\.'"'"': //')
 fails() {
   local name=$1
   run_line "$dir" "$2" "${6:-kkk}" </dev/null >"$work/out" 2>"$work/err"
+  # Under load, about once in twenty full runs of the suite, a start under
+  # Wine ends with status 1 and leaves no trace: no byte on either stream, not
+  # even the pairing file. Such a run is made once more, and says so; a fault
+  # of the program's own leaves the same again and still fails.
+  if [ -n "$4$5" ] && [ ! -s "$work/out" ] && [ ! -s "$work/err" ]; then
+    echo "$name: the run left no trace (status $status); made once more"
+    run_line "$dir" "$2" "${6:-kkk}" </dev/null >"$work/out" 2>"$work/err"
+  fi
   if expect_status "$name" "$3" && expect_bytes "$name" "standard error" "$4" "$work/err" &&
     expect_bytes "$name" "standard output" "$5" "$work/out"; then verdict OK; fi
 }
