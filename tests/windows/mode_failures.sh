@@ -27,10 +27,11 @@ too_long=$(linux_says "$long" P.TXT | tr -d '\r' | sed 's/^.*\.\.\.'"'"': //')
 fails() {
   local name=$1
   run_line "$dir" "$2" "${6:-kkk}" </dev/null >"$work/out" 2>"$work/err"
-  # Under load, about once in twenty full runs of the suite, a start under
-  # Wine ends with status 1 and leaves no trace: no byte on either stream, not
-  # even the pairing file. Such a run is made once more, and says so; a fault
-  # of the program's own leaves the same again and still fails.
+  # A start that Wine itself fails (see the fixed layout in
+  # run_windows_cases.sh, where setarch cannot give one) ends with status 1
+  # and leaves no trace: no byte on either stream, not even the pairing file.
+  # Such a run is made once more, and says so; a fault of the program's own
+  # leaves the same again and still fails.
   if [ -n "$4$5" ] && [ ! -s "$work/out" ] && [ ! -s "$work/err" ]; then
     echo "$name: the run left no trace (status $status); made once more"
     run_line "$dir" "$2" "${6:-kkk}" </dev/null >"$work/out" 2>"$work/err"

@@ -8,6 +8,17 @@
 # Exits 77, which CTest reports as skipped, when Wine or the program is missing.
 set -euo pipefail
 trap 'echo "run_windows_cases.sh stopped at line $LINENO of ${BASH_SOURCE[0]}"' ERR
+
+# Debian's Wine has no preloader to keep its low addresses free: the loader
+# sits just under the 2 GB line, and a heap that starts at a random place
+# after it can reach the page Wine must map there, so that now and then a
+# start fails ("failed to map the shared user data") with status 1 before the
+# program runs. The runner goes on with the address space laid out the same
+# every time, which every Wine it starts inherits.
+if [ -z "${ROUNDROBIN_FIXED_LAYOUT:-}" ] && setarch "$(uname -m)" -R true 2>/dev/null; then
+  export ROUNDROBIN_FIXED_LAYOUT=1
+  exec setarch "$(uname -m)" -R bash "$0" "$@"
+fi
 mode=$1 prefix=$2 exe=$3 launch=$4 linux=$5 why=${6:-}
 
 export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES='mscoree,mshtml='
