@@ -78,6 +78,19 @@ ended_by_break() {
   fi
 }
 
+# holds_start NAME FILE LEAST: FILE holds the start of the schedule on standard
+# output, at least LEAST bytes of it and not the whole.
+holds_start() {
+  local got
+  got=$(stat -c %s "$2")
+  if [ "$got" -lt "$3" ] || ! cmp -s -n "$got" "$2" "$dir/WHOLE.STDOUT" ||
+    [ "$got" -ge "$(stat -c %s "$dir/WHOLE.STDOUT")" ]; then
+    verdict "$1: it got $got bytes, not the start of the schedule"
+  else
+    verdict OK
+  fi
+}
+
 # Sends a pipe 128 KB of one long line: the program has read at least half of
 # it when this returns, so it is running, with its handler in place.
 feed_long_line() {
@@ -139,13 +152,7 @@ settle 4 full
 break_run
 if ended_by_break "standard output a full pipe"; then
   timeout 0.5 cat <&4 >"$dir/OUTPUT.GOT" || true
-  got=$(stat -c %s "$dir/OUTPUT.GOT")
-  if [ "$got" -lt 4096 ] || ! cmp -s -n "$got" "$dir/OUTPUT.GOT" "$dir/WHOLE.STDOUT" ||
-    [ "$got" -ge "$(stat -c %s "$dir/WHOLE.STDOUT")" ]; then
-    verdict "standard output a full pipe: it got $got bytes, not the start of the schedule"
-  else
-    verdict OK
-  fi
+  holds_start "standard output a full pipe" "$dir/OUTPUT.GOT" 4096
 fi
 exec 4>&-
 
@@ -163,13 +170,7 @@ done
 break_run
 wait "$reader" || true
 if ended_by_break "standard output a slow pipe"; then
-  got=$(stat -c %s "$dir/SLOW.GOT")
-  if [ "$got" -lt 16384 ] || ! cmp -s -n "$got" "$dir/SLOW.GOT" "$dir/WHOLE.STDOUT" ||
-    [ "$got" -ge "$(stat -c %s "$dir/WHOLE.STDOUT")" ]; then
-    verdict "standard output a slow pipe: it got $got bytes, not the start of the schedule"
-  else
-    verdict OK
-  fi
+  holds_start "standard output a slow pipe" "$dir/SLOW.GOT" 16384
 fi
 
 # The roster is the console (CON), waiting for the second line: Ctrl-C there.
