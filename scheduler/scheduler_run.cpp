@@ -1,6 +1,5 @@
 #include "scheduler/scheduler_run.h"
 
-#include "scheduler/pairing_line.h"
 #include "scheduler/roster.h"
 #include "scheduler/scheduler_state.h"
 #include "textio/message_line.h"
@@ -25,33 +24,38 @@ void writeProgressLine() {
   writeLineEnd(StdOutput);
 }
 
-// Out of line: the loop over the pairings then has the registers to itself.
-[[gnu::noinline]] void playRound() {
+// The name in firstSlot, a space, the name in secondSlot, a space, the tag,
+// an underscore, the round number and the line end.
+void writePairingLine() {
+  SchedulerState& s = Scheduler;
+  TextFile& out = s.PairingFile;
+  writeString(out, s.Roster[s.firstSlot], 0);
+  writeChar(out, ' ', 0);
+  writeString(out, s.Roster[s.secondSlot], 0);
+  writeChar(out, ' ', 0);
+  writeString(out, s.tag, 0);
+  writeChar(out, '_', 0);
+  writeInteger(out, s.roundNumber, 0);
+  writeLineEnd(out);
+}
+
+void playRound() {
   SchedulerState& s = Scheduler;
   writeProgressLine();
-  LineCursor next = startPairingLines();
   for (bool& flag : s.taken) flag = false;
-  // Counted in locals: each byte a line is composed of could otherwise have
-  // changed the state, as far as the compiler knows, and would be read again.
-  const int16_t slotCount = s.slotCount;
-  const int16_t roundNumber = s.roundNumber;
-  const int16_t pairings = static_cast<int16_t>(slotCount / 2);
-  for (int16_t pairingIndex = 1; pairingIndex <= pairings; ++pairingIndex) {
-    SlotPair pair = pickPair(s.taken, slotCount, roundNumber, pairingIndex);
-    s.pairingIndex = pairingIndex;
+  const int16_t pairings = static_cast<int16_t>(s.slotCount / 2);
+  for (s.pairingIndex = 1; s.pairingIndex <= pairings; ++s.pairingIndex) {
+    SlotPair pair = pickPair(s.taken, s.slotCount, s.roundNumber, s.pairingIndex);
     s.firstSlot = pair.firstSlot;
     s.secondSlot = pair.secondSlot;
     // An empty second name is the bye, or a blank line standing in its place.
-    const Str255& second = s.Roster[pair.secondSlot];
-    if (second.length != 0) next = composePairingLine(next, s.Roster[pair.firstSlot], second);
+    if (s.Roster[s.secondSlot].length != 0) writePairingLine();
   }
-  writePairingLines(next);
 }
 
 void playRounds() {
   SchedulerState& s = Scheduler;
   const int16_t lastRound = static_cast<int16_t>(s.slotCount - 1);
-  preparePairingLines();
   for (s.roundNumber = 1; s.roundNumber <= lastRound; ++s.roundNumber) playRound();
 }
 

@@ -1,100 +1,30 @@
-// The pairing lines against the eight write operations they stand for. Whole
-// runs, each with one transfer failed, cut short or broken in turn, must leave
-// what the eight separate operations leave: the files, the requests, the
-// stored codes and the way the process ended.
+// Whole runs with one transfer failed, cut short or broken in turn, held to a
+// model of the write rules: each write step places its bytes, a buffer that
+// becomes full is passed on at once, a device or a shared handle passes its
+// buffer on at every line end, and once a failure is pending every later
+// step places nothing while the step under way still places the rest of its
+// bytes. The model knows nothing of the text layer's code.
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "scheduler/pairing_engine.h"
-#include "scheduler/roster.h"
 #include "scheduler/scheduler_run.h"
-#include "scheduler/scheduler_state.h"
 #include "tests/fake_system.h"
 #include "textio/io_result.h"
 #include "textio/process_frame.h"
-#include "textio/standard_files.h"
-#include "textio/text_writing.h"
 
 namespace {
 
-// Where each write operation of the pairing lines began in the pairing
-// file's stream, and which of the eight it was.
-struct StepStart {
-  size_t offset;
-  int step;
-};
-
-// The run as its calls are listed, every pairing line as eight separate
-// write operations. The rosters here are accepted and hold no LF.
-class SeparateSteps {
- public:
-  explicit SeparateSteps(FakeSystem& fake, std::vector<StepStart>* starts = nullptr)
-      : fake_(fake), starts_(starts) {}
-
-  int16_t run(const CommandTail& tail) {
-    SchedulerState& s = Scheduler;
-    bind(s.RosterFile, argumentWord(tail, 1));
-    openForReading(s.RosterFile);
-    bind(s.PairingFile, argumentWord(tail, 2));
-    openForWriting(s.PairingFile);
-    storeString(s.tag, argumentCount(tail) > 2 ? argumentWord(tail, 3) : literalText("xxxx"));
-    readRoster();
-    addByeSlot();
-    for (s.roundNumber = 1; s.roundNumber <= s.slotCount - 1; ++s.roundNumber) {
-      writeString(StdOutput, literalText("Round "), 0);
-      writeInteger(StdOutput, s.roundNumber, 0);
-      writeLineEnd(StdOutput);
-      for (bool& flag : s.taken) flag = false;
-      for (s.pairingIndex = 1; s.pairingIndex <= s.slotCount / 2; ++s.pairingIndex) {
-        SlotPair pair = pickPair(s.taken, s.slotCount, s.roundNumber, s.pairingIndex);
-        s.firstSlot = pair.firstSlot;
-        s.secondSlot = pair.secondSlot;
-        if (s.Roster[s.secondSlot].length != 0) writePairingLine();
-      }
-    }
-    close(s.PairingFile);
-    return 0;
-  }
-
- private:
-  void writePairingLine() {
-    SchedulerState& s = Scheduler;
-    TextFile& out = s.PairingFile;
-    note(0, s.Roster[s.firstSlot].length);
-    writeString(out, textOf(s.Roster[s.firstSlot]), 0);
-    note(1, 1);
-    writeChar(out, ' ', 0);
-    note(2, s.Roster[s.secondSlot].length);
-    writeString(out, textOf(s.Roster[s.secondSlot]), 0);
-    note(3, 1);
-    writeChar(out, ' ', 0);
-    note(4, s.tag.length);
-    writeString(out, textOf(s.tag), 0);
-    note(5, 1);
-    writeChar(out, '_', 0);
-    note(6, 1);
-    writeInteger(out, s.roundNumber, 0);
-    note(7, 2);
-    writeLineEnd(out);
-  }
-
-  // Where the stream stands: what was handed over, and what waits in the buffer.
-  void note(int step, size_t length) {
-    if (starts_ == nullptr || length == 0) return;
-    size_t offset = Scheduler.PairingFile.bufferPos;
-    for (uint16_t count : fake_.writeCounts(Scheduler.PairingFile.handle)) offset += count;
-    starts_->push_back(StepStart{offset, step});
-  }
-
-  FakeSystem& fake_;
-  std::vector<StepStart>* starts_;
-};
-
 enum class Fault { None, Fails, CutShort, Break };
+
+constexpr uint16_t FailureCode = 28;
+constexpr uint16_t CutShortCount = 3;
+constexpr size_t BufferSize = 128;  // every buffer's, a disk file's block
 
 struct Scenario {
   const char* name;
@@ -102,65 +32,206 @@ struct Scenario {
   bool pairingFileIsDevice;
   bool standardOutputIsDevice;
   int names = 32;
+  int nameLength = 0;  // 0: names of many lengths, the first blank, the 17th over a buffer
 };
 
-// Everything a run leaves that anyone could see.
+std::vector<std::string> rosterNames(const Scenario& scenario) {
+  std::vector<std::string> names;
+  for (int slot = 1; slot <= scenario.names; ++slot) {
+    size_t length = scenario.nameLength > 0 ? scenario.nameLength
+                    : slot == 1             ? 0
+                    : slot == 17            ? 200
+                                            : 1 + (slot * 7) % 23;
+    names.push_back(std::string(length, static_cast<char>('A' + slot)));
+  }
+  return names;
+}
+
+// One write step as the model sees it: the bytes, and whether it ends a line.
+struct Step {
+  int file;  // 0 standard output, 1 the pairing file
+  std::string bytes;
+  bool lineEnd;
+  int kind;  // for a pairing line, which of its eight steps (0 to 7); -1 otherwise
+};
+
+// Every write step of a clean run, in the order the run makes them.
+std::vector<Step> stepsOfRun(const Scenario& scenario) {
+  std::vector<std::string> names = rosterNames(scenario);
+  const std::string tag = scenario.words.size() > 2 ? scenario.words[2] : "xxxx";
+  if (names.size() % 2 != 0) names.push_back("");
+  const int16_t slots = static_cast<int16_t>(names.size());
+  std::vector<Step> steps;
+  for (int16_t round = 1; round < slots; ++round) {
+    steps.push_back({0, "Round ", false, -1});
+    steps.push_back({0, std::to_string(round), false, -1});
+    steps.push_back({0, "\r\n", true, -1});
+    TakenFlags taken = {};
+    for (int16_t pairing = 1; pairing <= slots / 2; ++pairing) {
+      SlotPair pair = pickPair(taken, slots, round, pairing);
+      const std::string& first = names[pair.firstSlot - 1];
+      const std::string& second = names[pair.secondSlot - 1];
+      if (second.empty()) continue;
+      const std::string parts[8] = {first, " ", second, " ", tag, "_", std::to_string(round),
+                                    "\r\n"};
+      for (int kind = 0; kind < 8; ++kind) {
+        // An empty text is no step at all.
+        if (!parts[kind].empty()) steps.push_back({1, parts[kind], kind == 7, kind});
+      }
+    }
+  }
+  return steps;
+}
+
+// Everything a run leaves that anyone could see, but for the words of the
+// message: whether one came is enough here.
 struct Outcome {
   std::map<std::string, std::string> files;
-  std::vector<FakeRequest> requests;
-  std::vector<uint8_t> terminations;
+  std::vector<FakeRequest> writes;  // to the handles of the two output files
+  uint8_t status;
   uint16_t ioResult;
-  uint16_t firstCode;
-  FailedStep firstStep;
-  bool firstFromSystem;
-  const TextFile* firstFile;
+  bool messaged;
   bool operator==(const Outcome&) const = default;
 };
 
-// Names of many lengths: the first is blank, so its lines begin with the
-// space, and the 17th is longer than the buffer, so its step spans transfers.
-std::string roster(int names) {
-  std::string text = "\r\n";
-  for (int slot = 2; slot <= names; ++slot) {
-    size_t length = slot == 17 ? 200 : 1 + (slot * 7) % 23;
-    text += std::string(length, static_cast<char>('A' + slot)) + "\r\n";
+void PrintTo(const Outcome& outcome, std::ostream* out) {
+  *out << "status " << int{outcome.status} << ", IoResult " << outcome.ioResult
+       << (outcome.messaged ? ", a message" : ", no message");
+  for (const auto& [name, bytes] : outcome.files)
+    *out << ", " << name << " " << bytes.size() << " bytes";
+  *out << ", writes:";
+  for (size_t at = outcome.writes.size() > 6 ? outcome.writes.size() - 6 : 0;
+       at < outcome.writes.size(); ++at) {
+    *out << " " << outcome.writes[at].handle << ":" << outcome.writes[at].count;
   }
+  *out << " (" << outcome.writes.size() << " in all)";
+}
+
+// The rules, applied to the run's steps.
+class Model {
+ public:
+  Model(const Scenario& scenario, Fault fault, int nth) : fault_(fault), nth_(nth) {
+    const bool pairingOnOutput = scenario.words.size() < 2;
+    files_[0] = {FakeSystem::Out, 1, scenario.standardOutputIsDevice, pairingOnOutput, {}};
+    files_[1] = {pairingOnOutput ? FakeSystem::Out : "p",
+                 pairingOnOutput ? Handle{1} : Handle{6},
+                 pairingOnOutput ? scenario.standardOutputIsDevice : scenario.pairingFileIsDevice,
+                 pairingOnOutput,
+                 {}};
+    outcome_.files[FakeSystem::Out];
+    if (!pairingOnOutput) outcome_.files["p"];
+  }
+
+  Outcome run(const std::vector<Step>& steps, std::vector<int>* kindOfTransfer = nullptr) {
+    kindOfTransfer_ = kindOfTransfer;
+    for (const Step& step : steps) {
+      if (broken_) break;
+      place(step);
+    }
+    if (!broken_) transfer(files_[1], -1);  // the run closes the pairing file
+    ending_ = true;
+    if (!broken_) transfer(files_[0], -1);  // and the end closes standard output
+    outcome_.status = broken_ ? 255 : outcome_.ioResult != 0 ? 1 : 0;
+    outcome_.messaged = outcome_.status == 1;
+    return outcome_;
+  }
+
+ private:
+  struct File {
+    const char* name;
+    Handle handle;
+    bool device;
+    bool shared;
+    std::string buffer;
+  };
+
+  void place(const Step& step) {
+    if (outcome_.ioResult != 0) return;
+    File& file = files_[step.file];
+    for (char byte : step.bytes) {
+      file.buffer += byte;
+      if (file.buffer.size() == BufferSize) transfer(file, step.kind);
+      if (broken_) return;
+    }
+    if (step.lineEnd && (file.device || file.shared)) transfer(file, step.kind);
+  }
+
+  void transfer(File& file, int kind) {
+    const std::string bytes = file.buffer;
+    file.buffer.clear();
+    const int nth = ++writes_;
+    outcome_.writes.push_back(
+        FakeRequest{"write", file.handle, static_cast<uint16_t>(bytes.size()), bytes});
+    if (kindOfTransfer_ != nullptr && !bytes.empty()) kindOfTransfer_->push_back(kind);
+    std::string taken = bytes;
+    if (nth == nth_ && fault_ == Fault::Break) {
+      // The transfer is abandoned; the end still passes on what standard
+      // output buffers, and the pairing file's buffer is lost.
+      // Broken while the end closed standard output, the end starts over and
+      // finds standard input closed already.
+      broken_ = true;
+      if (ending_) outcome_.ioResult = IoNotOpen;
+      transfer(files_[0], -1);
+      return;
+    }
+    if (nth == nth_ && fault_ == Fault::Fails) {
+      outcome_.ioResult = FailureCode;
+      return;
+    }
+    if (nth == nth_ && fault_ == Fault::CutShort) {
+      taken = bytes.substr(0, CutShortCount);
+      if (taken.size() < bytes.size() && !file.device) outcome_.ioResult = IoWriteIncomplete;
+    }
+    outcome_.files[file.name] += taken;
+  }
+
+  Fault fault_;
+  int nth_;
+  File files_[2];
+  Outcome outcome_ = {};
+  int writes_ = 0;
+  bool broken_ = false;
+  bool ending_ = false;
+  std::vector<int>* kindOfTransfer_ = nullptr;
+};
+
+std::string rosterText(const Scenario& scenario) {
+  std::string text;
+  for (const std::string& name : rosterNames(scenario)) text += name + "\r\n";
   return text;
 }
 
-Outcome runOnce(const Scenario& scenario, Fault fault, int nth, bool separateSteps,
-                std::vector<StepStart>* starts = nullptr) {
+Outcome runTool(const Scenario& scenario, Fault fault, int nth) {
   FakeSystem fake;
   startFromNothing(fake);
-  fake.files["r"] = FakeFile{roster(scenario.names)};
+  fake.files["r"] = FakeFile{rosterText(scenario)};
   fake.files["p"].device = scenario.pairingFileIsDevice;
   fake.files[FakeSystem::Out].device = scenario.standardOutputIsDevice;
-  if (fault == Fault::Fails) fake.failCall("write", nth, 28);
-  if (fault == Fault::CutShort) fake.shortWrite(nth, 3);
+  if (fault == Fault::Fails) fake.failCall("write", nth, FailureCode);
+  if (fault == Fault::CutShort) fake.shortWrite(nth, CutShortCount);
   if (fault == Fault::Break) fake.breakDuring("write", nth);
   CommandTail tail{scenario.words.data(), static_cast<int>(scenario.words.size())};
+  uint8_t status = 0;
   try {
     startProcess();
-    SeparateSteps steps(fake, starts);
-    endProcess(separateSteps ? steps.run(tail) : runScheduler(tail));
-  } catch (const Terminated&) {
+    endProcess(runScheduler(tail));
+  } catch (const Terminated& end) {
+    status = end.status;
   }
-  Outcome outcome{{},
-                  fake.requests,
-                  fake.terminations,
-                  IoResult,
-                  FirstFailure.code,
-                  FirstFailure.step,
-                  FirstFailure.fromSystem,
-                  FirstFailure.file};
-  for (const auto& [name, file] : fake.files) outcome.files[name] = file.bytes;
+  Outcome outcome = {};
+  outcome.status = status;
+  outcome.ioResult = IoResult;
+  outcome.messaged = !fake.files[FakeSystem::Err].bytes.empty();
+  for (const char* name : {FakeSystem::Out, "p"}) {
+    if (fake.files.count(name) != 0 && (name != std::string("p") || scenario.words.size() > 1)) {
+      outcome.files[name] = fake.files[name].bytes;
+    }
+  }
+  for (const FakeRequest& request : fake.requests) {
+    if (request.op == "write" && request.handle != StdErrorHandle)
+      outcome.writes.push_back(request);
+  }
   return outcome;
-}
-
-int writesOf(const Outcome& outcome) {
-  int writes = 0;
-  for (const FakeRequest& request : outcome.requests) writes += request.op == "write";
-  return writes;
 }
 
 const Scenario scenarios[] = {
@@ -168,46 +239,44 @@ const Scenario scenarios[] = {
     {"the pairing file a device", {"r", "p", "league-7"}, true, false},
     {"standard output a device", {"r", "p"}, false, true},
     {"both on standard output, a disk file", {"r"}, false, false},
+    {"both on standard output, a device", {"r"}, false, true},
     {"31 names, so a bye in every round, the pairing file a device", {"r", "p"}, true, false, 31},
-    {"a tag longer than a name's first run",
+    {"a tag longer than a short text's move",
      {"r", "p", "autumn-league-of-the-river-clubs"},
      false,
      false},
+    // Four names of 27 bytes: a round's two lines are 128 bytes, so every
+    // round ends just as a transfer does.
+    {"rounds that end on a buffer's end", {"r", "p"}, false, false, 4, 27},
+    {"rounds that end on a buffer's end, on a device", {"r", "p"}, true, false, 4, 27},
+    // Lines of 129 bytes on a device: each line's CR fills the buffer, and
+    // the LF after a failed transfer still goes out at the line's end.
+    {"a CR that fills the buffer, on a device", {"r", "p", "abcde"}, true, false, 4, 59},
 };
 
-TEST(PairingLines, EveryTransferFailedInTurnLeavesWhatTheEightOperationsLeave) {
+TEST(PairingLines, EveryTransferFailedInTurnLeavesWhatTheRulesLeave) {
   for (const Scenario& scenario : scenarios) {
     SCOPED_TRACE(scenario.name);
-    const Outcome clean = runOnce(scenario, Fault::None, 0, true);
-    ASSERT_EQ(runOnce(scenario, Fault::None, 0, false), clean);
-    ASSERT_EQ(clean.ioResult, 0);
-    const int writes = writesOf(clean);
+    const std::vector<Step> steps = stepsOfRun(scenario);
+    const Outcome clean = Model(scenario, Fault::None, 0).run(steps);
+    ASSERT_EQ(runTool(scenario, Fault::None, 0), clean);
+    ASSERT_EQ(clean.status, 0);
+    const int writes = static_cast<int>(clean.writes.size());
     for (Fault fault : {Fault::Fails, Fault::CutShort, Fault::Break}) {
       for (int nth = 1; nth <= writes; ++nth) {
-        const Outcome expected = runOnce(scenario, fault, nth, true);
-        ASSERT_EQ(runOnce(scenario, fault, nth, false), expected)
+        ASSERT_EQ(runTool(scenario, fault, nth), Model(scenario, fault, nth).run(steps))
             << "fault " << static_cast<int>(fault) << " at write " << nth << " of " << writes;
       }
     }
   }
 }
 
-// The faults above land in every one of the eight operations of a line.
-TEST(PairingLines, TheTransfersFallInEachOfTheEightOperations) {
-  std::vector<StepStart> starts;
-  const Outcome clean = runOnce(scenarios[0], Fault::None, 0, true, &starts);
-  const Handle pairingHandle = Scheduler.PairingFile.handle;
-  std::set<int> steps;
-  size_t handedOver = 0;
-  size_t next = 0;
-  for (const FakeRequest& request : clean.requests) {
-    if (request.op != "write" || request.handle != pairingHandle) continue;
-    handedOver += request.count;
-    if (request.count == 0) continue;
-    // The step that held the transfer's last byte.
-    while (next + 1 < starts.size() && starts[next + 1].offset < handedOver) ++next;
-    steps.insert(starts[next].step);
-  }
+// The faults above land in every one of the eight steps of a line.
+TEST(PairingLines, TheTransfersFallInEachOfTheEightSteps) {
+  std::vector<int> kinds;
+  Model(scenarios[0], Fault::None, 0).run(stepsOfRun(scenarios[0]), &kinds);
+  std::set<int> steps(kinds.begin(), kinds.end());
+  steps.erase(-1);  // standard output's, and the closes
   EXPECT_EQ(steps, (std::set<int>{0, 1, 2, 3, 4, 5, 6, 7}));
 }
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -72,12 +73,17 @@ TEST_F(TextWriting, TextsOfEveryFormArriveWholeWhereverTheyStart) {
     for (uint32_t length :
          {0u, 1u, 2u, 3u, 4u, 5u, 7u, 8u, 9u, 15u, 16u, 17u, 31u, 32u, 33u, 127u, 128u, 255u}) {
       std::string lead(offset, '.');
+      const ByteText bytes{reinterpret_cast<const uint8_t*>(source.data()) + length % 7, length};
+      Str255 kept;  // and the same text kept as a name is, which has its own short copy
+      storeString(kept, bytes);
       writeString(file, text(lead.c_str()), 0);
-      writeString(
-          file, ByteText{reinterpret_cast<const uint8_t*>(source.data()) + length % 7, length}, 0);
+      writeString(file, bytes, 0);
+      writeString(file, kept, 0);
       writeInteger(file, static_cast<int32_t>(offset % 100), 0);
       writeLineEnd(file);
-      expected += lead + source.substr(length % 7, length) + std::to_string(offset % 100) + "\r\n";
+      const std::string written = source.substr(length % 7, length);
+      expected += lead + written + written.substr(0, MaxStringLength) +
+                  std::to_string(offset % 100) + "\r\n";
     }
   }
   close(file);
@@ -162,14 +168,32 @@ TEST_F(TextWriting, AFullDiskStores101AndStopsLaterWrites) {
 }
 
 TEST_F(TextWriting, BytesPlacedAfterAFailureInTheSameStepGoOutAtClose) {
-  openFile("out");
-  fake.failCall("write", 1, 28);
-  writeString(file, text(std::string(130, 'x').c_str()), 0);
-  EXPECT_EQ(IoResult, 28);
-  writeString(file, text("dropped"), 0);
-  close(file);
-  // The failed block is lost; the two bytes placed after it still reach the file.
-  EXPECT_EQ(fake.files["out"].bytes, "xx");
+  // A long text; a short name whose move fills the buffer; a round number.
+  Str255 name;
+  storeString(name, text("ABCDEFGH"));
+  const struct {
+    int lead;
+    std::function<void(TextFile&)> step;
+    const char* kept;
+  } rows[] = {
+      {0, [](TextFile& f) { writeString(f, text(std::string(130, 'x').c_str()), 0); }, "xx"},
+      {124, [&](TextFile& f) { writeString(f, name, 0); }, "EFGH"},
+      {127, [](TextFile& f) { writeInteger(f, 42, 0); }, "2"},
+      {127, [](TextFile& f) { writeLineEnd(f); }, "\n"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.kept);
+    startFromNothing(fake = FakeSystem{});
+    openFile("out");
+    fake.failCall("write", 1, 28);
+    writeString(file, text(std::string(row.lead, '.').c_str()), 0);
+    row.step(file);
+    EXPECT_EQ(IoResult, 28);
+    writeString(file, text("dropped"), 0);
+    close(file);
+    // The failed block is lost; the bytes its step placed after it still reach the file.
+    EXPECT_EQ(fake.files["out"].bytes, row.kept);
+  }
 }
 
 TEST_F(TextWriting, ADeviceCountIsNotExamined) {

@@ -169,11 +169,7 @@ void flushBuffer(TextFile& file) {
   // Empty before the transfer: a transfer cut short by a break is never repeated.
   uint16_t count = file.bufferPos;
   file.bufferPos = 0;
-  transferBytes(file, file.buffer, count);
-}
-
-void transferBytes(TextFile& file, const uint8_t* bytes, uint16_t count) {
-  ServiceResult put = services().write(file.handle, bytes, count);
+  ServiceResult put = services().write(file.handle, file.buffer, count);
   if (put.error != 0) {
     storeFailure(put.error, FailedStep::Write, true, file);
   } else if (!file.isDevice && put.value < count) {

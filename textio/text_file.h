@@ -7,6 +7,9 @@
 #include "textio/system_services.h"
 
 constexpr uint16_t TextBufferSize = 128;
+// Room past the buffer's end, never passed on: a short text that fits the
+// buffer is copied as one fixed move of this many bytes, whatever its length.
+constexpr uint16_t ShortTextLength = 16;
 constexpr uint16_t MaxFileNameLength = 79;
 
 // Stored in TextFile::mode; every other value, zero included, is Unbound.
@@ -25,7 +28,7 @@ struct TextFile {
                        // their buffers on at every line end, so lines never interleave
   bool nameTooLong;    // the bound name had more than MaxFileNameLength characters
   char name[MaxFileNameLength + 1];
-  uint8_t buffer[TextBufferSize];
+  uint8_t buffer[TextBufferSize + ShortTextLength];
   TextFile* nextOpen;  // the list of files in use, to see who shares a handle or a file
   // The name as bound, whole, up to a zero byte: the bytes stay the caller's,
   // and must last as long as the binding (the command line's words do).
@@ -46,10 +49,6 @@ void close(TextFile& file);
 // The transfers behind the read and write operations.
 void fillBuffer(TextFile& file);
 void flushBuffer(TextFile& file);
-// flushBuffer's transfer, made of count bytes kept elsewhere: the bytes that
-// would fill an empty buffer go out from where they are, and the buffer is
-// left as it is.
-void transferBytes(TextFile& file, const uint8_t* bytes, uint16_t count);
 
 // Forgets the open-file list; the process start and tests begin from nothing.
 void clearOpenFiles();

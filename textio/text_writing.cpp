@@ -41,6 +41,27 @@ inline void placeBytes(TextFile& file, const uint8_t* bytes, uint32_t count) {
   file.bufferPos = static_cast<uint16_t>(file.bufferPos + count);
 }
 
+// Bytes copied into the room past the buffer's end have filled it: the full
+// buffer is passed on, and what lies past its end moves to the front, as if
+// the bytes had been placed up to the end and the rest after the transfer.
+[[gnu::noinline]] void passOnFullBuffer(TextFile& file) {
+  const uint16_t rest = static_cast<uint16_t>(file.bufferPos - TextBufferSize);
+  file.bufferPos = TextBufferSize;
+  flushBuffer(file);
+  copyBytes(file.buffer, file.buffer + TextBufferSize, rest);
+  file.bufferPos = rest;
+}
+
+// A short text, up to ShortTextLength bytes, from where that many can be
+// read: one fixed move into the buffer, whose room past its end takes what
+// the text does not fill.
+inline void placeShortText(TextFile& file, const uint8_t* bytes, uint16_t length) {
+  const uint16_t end = static_cast<uint16_t>(file.bufferPos + length);
+  __builtin_memcpy(file.buffer + file.bufferPos, bytes, ShortTextLength);
+  file.bufferPos = end;
+  if (end >= TextBufferSize) passOnFullBuffer(file);
+}
+
 // One byte at bufferPos, passed on at once when it fills the buffer.
 inline void placeByte(TextFile& file, uint8_t c) {
   file.buffer[file.bufferPos++] = c;  // below 128 between operations
@@ -84,78 +105,46 @@ void writeString(TextFile& file, ByteText text, int16_t width) {
   if (text.length > 0 && mayWrite(file)) placeBytes(file, text.bytes, text.length);
 }
 
+void writeString(TextFile& file, const Str255& text, int16_t width) {
+  const uint8_t length = text.length;
+  padTo(file, width, length);
+  if (length == 0 || !mayWrite(file)) return;
+  // A Str255 holds 255 bytes whatever its length.
+  if (length <= ShortTextLength) {
+    placeShortText(file, text.chars, length);
+  } else {
+    placeBytes(file, text.chars, length);
+  }
+}
+
 void writeChar(TextFile& file, uint8_t c, int16_t width) {
   padTo(file, width, 1);
   if (mayWrite(file)) placeByte(file, c);
 }
 
 void writeInteger(TextFile& file, int32_t value, int16_t width) {
-  // The round numbers, one digit or two with no padding, go byte by byte.
+  // The round numbers, one digit or two with no padding, go straight into
+  // the buffer, whose room past its end takes the second digit.
   if (width > 0 || value < 0 || value >= 100) {
     writeIntegerInFull(file, value, width);
     return;
   }
   if (!mayWrite(file)) return;
-  if (value >= 10) placeByte(file, static_cast<uint8_t>('0' + value / 10));
-  placeByte(file, static_cast<uint8_t>('0' + value % 10));
+  const uint16_t at = file.bufferPos;
+  if (value < 10) {
+    file.buffer[at] = static_cast<uint8_t>('0' + value);
+    file.bufferPos = static_cast<uint16_t>(at + 1);
+  } else {
+    file.buffer[at] = static_cast<uint8_t>('0' + value / 10);
+    file.buffer[at + 1] = static_cast<uint8_t>('0' + value % 10);
+    file.bufferPos = static_cast<uint16_t>(at + 2);
+  }
+  if (file.bufferPos >= TextBufferSize) passOnFullBuffer(file);
 }
 
 void writeLineEnd(TextFile& file) {
-  static const uint8_t lineEnd[2] = {0x0D, 0x0A};
+  static const uint8_t lineEnd[ShortTextLength] = {0x0D, 0x0A};
   if (!mayWrite(file)) return;
-  placeBytes(file, lineEnd, sizeof lineEnd);
+  placeShortText(file, lineEnd, 2);
   if (file.isDevice || file.sharesHandle) flushBuffer(file);
-}
-
-// Between two transfers nothing can fail or be seen: every write step finds
-// in its checks what the first one found, and a break comes only inside a
-// system call. So composed lines are checked once and placed in whole runs
-// of bytes. Only a failed transfer can stop them, and then they do what their
-// steps would: the step under way still places the rest of its bytes, and
-// the steps after it place nothing.
-
-namespace {
-
-// Places bytes from done up to end across the buffer's end; returns where
-// the bytes placed end, before end when a transfer failed.
-uint32_t placeUntilFailure(TextFile& file, const uint8_t* bytes, uint32_t done, uint32_t end,
-                           const LineSteps& steps) {
-  const uint32_t room = TextBufferSize - file.bufferPos;
-  if (end - done >= room) {
-    // What the buffer holds is made whole and passed on; the whole buffers'
-    // worth after it go out from where they were composed.
-    if (room < TextBufferSize) {
-      copyBytes(file.buffer + file.bufferPos, bytes + done, room);
-      file.bufferPos = TextBufferSize;
-      flushBuffer(file);
-      done += room;
-      if (IoResult != 0) end = steps.endOfStepHolding(done - 1);
-    }
-    while (end - done >= TextBufferSize) {
-      transferBytes(file, bytes + done, TextBufferSize);
-      done += TextBufferSize;
-      if (IoResult != 0) end = steps.endOfStepHolding(done - 1);
-    }
-  }
-  copyBytes(file.buffer + file.bufferPos, bytes + done, end - done);
-  file.bufferPos = static_cast<uint16_t>(file.bufferPos + (end - done));
-  return end;
-}
-
-}  // namespace
-
-void writeComposedLines(TextFile& file, const uint8_t* bytes, uint32_t length,
-                        const LineSteps& steps) {
-  if (length == 0 || !mayWrite(file)) return;
-  if (!file.isDevice && !file.sharesHandle) {
-    placeUntilFailure(file, bytes, 0, length, steps);
-    return;
-  }
-  // Each line is passed on at its end, as writeLineEnd does, unless a failure
-  // stopped it before its line end's step began.
-  for (uint32_t done = 0; done < length && IoResult == 0;) {
-    const uint32_t lineEnd = steps.endOfLineHolding(done);
-    done = placeUntilFailure(file, bytes, done, lineEnd, steps);
-    if (done == lineEnd) flushBuffer(file);
-  }
 }

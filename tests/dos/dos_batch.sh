@@ -121,11 +121,14 @@ check_small_blocks() {
   else
     verdict OK
   fi
-  expected=$'Round 1\r\nRound 2\r\nRound 3\r\nexit status 0000\r\n'$intact
+  # 28 KiB is enough for the largest schedule.
+  expected=
+  for round in $(seq 1 31); do expected+="Round $round"$'\r\n'; done
+  expected+=$'exit status 0000\r\n'$intact
   if [ "$(status_in SBS2.TXT)" != S0 ] || ! cmp -s "$dos/SB2.TXT" <(printf '%s' "$expected"); then
-    verdict "in a block of C00h paragraphs: [$(tr -d '\r' <"$dos/SB2.TXT" 2>/dev/null)]"
-  elif ! cmp -s "$dos/P2.TXT" "$lin/P.TXT"; then
-    verdict "in a block of C00h paragraphs: the pairing file differs"
+    verdict "32 names in a block of 700h paragraphs: [$(tr -d '\r' <"$dos/SB2.TXT" 2>/dev/null | tail -n 4)]"
+  elif ! cmp -s "$dos/P2.TXT" "$lin/P32.TXT"; then
+    verdict "32 names in a block of 700h paragraphs: the pairing file differs"
   else
     verdict OK
   fi

@@ -183,11 +183,14 @@ memory)
   printf 'A\r\nB\r\nC\r\nD\r\n' >"$dos/R.TXT"
   cp "$dos/R.TXT" "$lin/R.TXT"
   (cd "$lin" && "$linux" R.TXT P.TXT >/dev/null)
+  names 32 >"$dos/R32.TXT"
+  cp "$dos/R32.TXT" "$lin/R32.TXT"
+  (cd "$lin" && "$linux" R32.TXT P32.TXT >/dev/null)
   names 40 >"$dos/BIG.TXT"
   line "MEMCHAIN.COM S"
   line "SMALLBLK.COM 400 R.TXT P1.TXT > SB1.TXT"
   capture_status SBS1.TXT
-  line "SMALLBLK.COM C00 R.TXT P2.TXT > SB2.TXT"
+  line "SMALLBLK.COM 700 R32.TXT P2.TXT > SB2.TXT"
   capture_status SBS2.TXT
   line "RUNWITH.COM m R.TXT P6.TXT > B.TXT"
   capture_status BS.TXT

@@ -209,11 +209,14 @@ memory)
   printf 'A\r\nB\r\nC\r\nD\r\n' >"$dos/R.TXT"
   cp "$dos/R.TXT" "$lin/R.TXT"
   linux_run R.TXT P.TXT
+  names 32 >"$dos/R32.TXT"
+  cp "$dos/R32.TXT" "$lin/R32.TXT"
+  linux_run R32.TXT P32.TXT
   names 40 >"$dos/BIG.TXT"
   save_frame
   line "SMALLBLK.COM 400 R.TXT P1.TXT > SB1.TXT"
   capture_status SBS1.TXT
-  line "SMALLBLK.COM C00 R.TXT P2.TXT > SB2.TXT"
+  line "SMALLBLK.COM 700 R32.TXT P2.TXT > SB2.TXT"
   capture_status SBS2.TXT
   check_frame "RROBIN.COM in a small block"
   for words in "R.TXT P3.TXT" "NOPE.TXT P4.TXT" "BIG.TXT P5.TXT"; do
