@@ -29,6 +29,7 @@ class DosSystem final : public SystemServices {
   uint16_t nameTooLongCode() override { return 3; }  // what DOS gives for too long a path
   const char* describe(uint16_t code) override;
   const char* messageLineEnd() override { return "\r\n"; }
+  const char* otherHelpWord() override { return "/?"; }
   void installHooks(void (*breakHook)()) override;
   void restoreHooks() override;
   [[noreturn]] void terminate(uint8_t status) override;

@@ -97,13 +97,45 @@ int magicLinkRefusal(const char* name) {
 
 }  // namespace
 
+namespace {
+
+// Why a descriptor just opened may not be used as it stands, 0 when it may.
+// A folder opens, but is no file to read a roster from: its first read would
+// fail, after the pairing file had been created.
+int folderRefusal(int descriptor) {
+  struct stat status;
+  if (systemCall([&] { return fstat(descriptor, &status); }) != 0) return errno;
+  return S_ISDIR(status.st_mode) ? EISDIR : 0;
+}
+
+// A create opens without truncating, so that a refused descriptor leaves the
+// file as it was; a regular file is emptied here, once it is kept. A FIFO or
+// a device has nothing to truncate.
+int truncation(int descriptor) {
+  struct stat status;
+  if (systemCall([&] { return fstat(descriptor, &status); }) != 0) return errno;
+  if (!S_ISREG(status.st_mode)) return 0;
+  return systemCall([&] { return ftruncate(descriptor, 0); }) == 0 ? 0 : errno;
+}
+
+}  // namespace
+
 ServiceResult PosixSystem::openWith(const char* name, int flags, FailedStep step) {
   int descriptor = systemCall([=] { return ::open(name, flags | O_NOCTTY | O_CLOEXEC, 0666); });
   if (descriptor < 0) return ServiceResult{0, posixFailureCode(errno, step)};
-  // /dev/stderr of a closed standard error would reopen its stand-in: the
-  // lines would vanish, or the roster read empty, where the closed
-  // descriptor's name leads to nothing.
-  int refusal = isOnStandIn(descriptor) ? magicLinkRefusal(name) : 0;
+  int refusal = 0;
+  if (descriptor > UINT16_MAX) {
+    // A handle holds 16 bits: cut short, the number would be another
+    // descriptor's, standard input's or output's among them.
+    refusal = EMFILE;
+  } else if (isOnStandIn(descriptor)) {
+    // /dev/stderr of a closed standard error would reopen its stand-in: the
+    // lines would vanish, or the roster read empty, where the closed
+    // descriptor's name leads to nothing.
+    refusal = magicLinkRefusal(name);
+  } else {
+    refusal = step == FailedStep::Open ? folderRefusal(descriptor) : truncation(descriptor);
+  }
   if (refusal != 0) {
     ::close(descriptor);
     return ServiceResult{0, posixFailureCode(refusal, step)};
@@ -138,7 +170,7 @@ ServiceResult PosixSystem::openReadOnly(const char* name) {
 }
 
 ServiceResult PosixSystem::create(const char* name) {
-  return openWith(name, O_WRONLY | O_CREAT | O_TRUNC, FailedStep::Create);
+  return openWith(name, O_WRONLY | O_CREAT, FailedStep::Create);
 }
 
 ServiceResult PosixSystem::read(Handle handle, uint8_t* buffer, uint16_t count) {

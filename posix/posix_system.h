@@ -42,6 +42,7 @@ class PosixSystem final : public SystemServices {
   uint16_t nameTooLongCode() override;
   const char* describe(uint16_t code) override;
   const char* messageLineEnd() override { return "\n"; }
+  const char* otherHelpWord() override { return nullptr; }
   void installHooks(void (*breakHook)()) override;
   void restoreHooks() override;
   [[noreturn]] void terminate(uint8_t status) override;

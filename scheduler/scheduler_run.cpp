@@ -2,6 +2,7 @@
 
 #include "scheduler/roster.h"
 #include "scheduler/scheduler_state.h"
+#include "scheduler/usage.h"
 #include "textio/message_line.h"
 #include "textio/process_frame.h"
 #include "textio/standard_files.h"
@@ -9,13 +10,17 @@
 
 namespace {
 
-void openFiles(const CommandTail& tail) {
+// False when the roster cannot be opened: the run has failed already, and
+// the pairing file is then left as it was rather than created empty.
+bool openFiles(const CommandTail& tail) {
   SchedulerState& s = Scheduler;
   bind(s.RosterFile, argumentWord(tail, 1));
   openForReading(s.RosterFile);
+  if (s.RosterFile.mode != Input) return false;
   bind(s.PairingFile, argumentWord(tail, 2));
   openForWriting(s.PairingFile);
   storeString(s.tag, argumentCount(tail) > 2 ? argumentWord(tail, 3) : literalText("xxxx"));
+  return true;
 }
 
 void writeProgressLine() {
@@ -84,7 +89,18 @@ void warnLineFeeds() {
 
 int16_t runScheduler(const CommandTail& tail) {
   SchedulerState& s = Scheduler;
-  openFiles(tail);
+  switch (requestOf(tail)) {
+    case Request::Usage:
+      writeUsage();
+      return 0;
+    case Request::Version:
+      writeVersion();
+      return 0;
+    case Request::Schedule:
+      break;
+  }
+  // The failed open is the run's first failure: the end reports it.
+  if (!openFiles(tail)) return 0;
   if (readRoster() == RosterOutcome::TooManyNames) {
     close(s.PairingFile);
     reportTooManyNames();

@@ -29,13 +29,36 @@ class Failures : public ::testing::Test {
   TempFolder folder;
 };
 
-TEST_F(Failures, AMissingRosterIsReported) {
-  ToolResult r = run({"nope.txt", "pairs.txt"});
-  EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "roundrobin: cannot open 'nope.txt': No such file or directory\n");
-  EXPECT_EQ(r.out, "");
-  EXPECT_TRUE(fileExists(folder.path("pairs.txt")));  // created all the same, and empty
-  EXPECT_EQ(readFile(folder.path("pairs.txt")), "");
+// Such a run has failed already: the pairing file the words name is left as
+// it was, not emptied.
+TEST_F(Failures, ARosterThatCannotBeOpenedLeavesThePairingFileAsItWas) {
+  ASSERT_EQ(mkdir(folder.path("dir").c_str(), 0755), 0);
+  writeFile(folder.path("club.txt"), crlf({"A", "B"}));
+  const struct {
+    std::vector<std::string> args;
+    const char* kept;  // the file the words name second
+    const char* err;
+  } rows[] = {
+      {{"clob.txt", "pairs.txt"}, "pairs.txt", "cannot open 'clob.txt': No such file or directory"},
+      {{"dir", "pairs.txt"}, "pairs.txt", "cannot open 'dir': Is a directory"},
+      {{"--help", "club.txt"}, "club.txt", "cannot open '--help': No such file or directory"},
+      {{"my club.txt"}, "club.txt", "cannot open 'my': No such file or directory"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.args[0]);
+    const std::string yesterday = crlf({"A B Spring_1"});
+    writeFile(folder.path("pairs.txt"), yesterday);
+    ToolResult r = run(row.args);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, std::string("roundrobin: ") + row.err + "\n");
+    EXPECT_EQ(r.out, "");
+    const std::string kept = row.kept == std::string("club.txt") ? crlf({"A", "B"}) : yesterday;
+    EXPECT_EQ(readFile(folder.path(row.kept)), kept);
+  }
+  // With no pairing file there before, none is made.
+  unlink(folder.path("pairs.txt").c_str());
+  EXPECT_EQ(run({"clob.txt", "pairs.txt"}).status, 1);
+  EXPECT_FALSE(fileExists(folder.path("pairs.txt")));
 }
 
 TEST_F(Failures, APairingFileInAMissingFolderIsReported) {
@@ -45,12 +68,61 @@ TEST_F(Failures, APairingFileInAMissingFolderIsReported) {
   EXPECT_EQ(r.out, "");
 }
 
-TEST_F(Failures, AFolderAsTheRosterIsReported) {
-  ASSERT_EQ(mkdir(folder.path("dir").c_str(), 0755), 0);
-  ToolResult r = run({"dir", "pairs.txt"});
-  EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "roundrobin: cannot read 'dir': Is a directory\n");
-  EXPECT_EQ(readFile(folder.path("pairs.txt")), "");
+// A descriptor from 65536 up does not fit a handle's 16 bits: cut short, it
+// would be another one, standard input's or output's among them.
+TEST_F(Failures, ADescriptorPastSixteenBitsIsAFailedOpen) {
+  const std::string yesterday = crlf({"A B Spring_1"});
+  const struct {
+    int lowestFree;
+    const char* err;
+  } rows[] = {
+      {65536, "cannot open 'roster.txt': Too many open files"},
+      {65535, "cannot create 'pairs.txt': Too many open files"},  // the roster has 65535
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.lowestFree);
+    writeFile(folder.path("pairs.txt"), yesterday);
+    ToolRun r;
+    r.args = {"roster.txt", "pairs.txt"};
+    r.lowestFreeDescriptor = row.lowestFree;
+    ToolResult result = runTool(folder, r);
+    if (result.status == 122) GTEST_SKIP() << "no descriptor limit of 65544 can be had here";
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, std::string("roundrobin: ") + row.err + "\n");
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(readFile(folder.path("pairs.txt")), yesterday);  // refused before it is emptied
+  }
+}
+
+// The same where the limit cannot be raised: the system's open answers
+// 65536, as strace makes it, for the roster and then for the pairing file.
+TEST_F(Failures, ADescriptorPastSixteenBitsIsAFailedOpenUnderStrace) {
+  const struct {
+    const char* when;
+    const char* err;
+  } rows[] = {
+      {"1", "cannot open 'roster.txt': Too many open files"},
+      {"2", "cannot create 'pairs.txt': Too many open files"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.err);
+    writeFile(folder.path("pairs.txt"), "yesterday\r\n");
+    ToolRun r;
+    r.args = {"roster.txt", "pairs.txt"};
+    r.under = {"strace",
+               "-o",
+               "/dev/null",
+               "-e",
+               "trace=openat",
+               "-e",
+               std::string("inject=openat:retval=65536:when=") + row.when};
+    ToolResult result = runTool(folder, r);
+    if (result.status == 127) GTEST_SKIP() << "strace is not installed (apt-get install strace)";
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, std::string("roundrobin: ") + row.err + "\n");
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(readFile(folder.path("pairs.txt")), "yesterday\r\n");
+  }
 }
 
 TEST_F(Failures, AFullDeviceAsThePairingFile) {
@@ -274,7 +346,7 @@ TEST_F(ClosedStreams, MessagesNeverLandInThePairingFile) {
     std::string out;
   } cases[] = {
       {"roster.txt", {0, 2}, 0, "Round 1\r\n"},  // the roster opens on the lowest descriptor
-      {"nope.txt", {2}, 1, ""},                  // nothing opens before the pairing file
+      {"nope.txt", {2}, 1, ""},                  // nothing is opened at all
   };
   for (const auto& c : cases) {
     unlink(folder.path("pairs.txt").c_str());
@@ -283,7 +355,7 @@ TEST_F(ClosedStreams, MessagesNeverLandInThePairingFile) {
     r.closedStreams = c.closed;
     ToolResult result = runTool(folder, r);
     EXPECT_EQ(result.status, c.status) << c.roster;
-    EXPECT_TRUE(fileExists(folder.path("pairs.txt"))) << c.roster;
+    EXPECT_EQ(fileExists(folder.path("pairs.txt")), c.status == 0) << c.roster;
     EXPECT_EQ(readFile(folder.path("pairs.txt")), "") << c.roster;
     EXPECT_EQ(result.out, c.out) << c.roster;
   }

@@ -152,6 +152,60 @@ TEST_F(Binary, TheTagAndTheWordRules) {
   EXPECT_EQ(readFile(folder.path("p")), crlf({"A B T_1"}));
 }
 
+// The one word --help or --version alone asks about the tool: nothing is
+// read, opened or created. Anywhere else they are names like any other.
+TEST_F(Binary, HelpAndVersionAloneAskAboutTheTool) {
+  const std::string usage =
+      "usage: roundrobin [ROSTER [PAIRINGS [TAG]]]\n"
+      "  ROSTER    the names, one a line, 32 at most (standard input if none)\n"
+      "  PAIRINGS  the schedule, a pairing a line (standard output if none)\n"
+      "  TAG       each pairing line's label, with its round (xxxx if none)\n"
+      "exit status: 0 written, 1 failed, 255 interrupted; manual: roundrobin(1)\n";
+  const struct {
+    std::vector<std::string> args;
+    std::string out;
+  } rows[] = {
+      {{"--help"}, usage},
+      {{" --help "}, usage},
+      {{"--version"}, "roundrobin " ROUNDROBIN_VERSION "\n"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.args[0]);
+    ToolRun run;
+    run.args = row.args;
+    run.input = crlf({"A", "B"});
+    ToolResult r = runTool(folder, run);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, row.out);
+    EXPECT_EQ(r.err, "");
+  }
+  // A failure to write it is one like any other.
+  ToolRun full;
+  full.args = {"--help"};
+  full.outputPath = "/dev/full";
+  ToolResult r = runTool(folder, full);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "roundrobin: cannot write standard output: disk full\n");
+  // With other words, or spelt as a path, they are file names; on Linux /?
+  // is one too.
+  writeFile(folder.path("--help"), crlf({"A", "B"}));
+  for (std::vector<std::string> args :
+       {std::vector<std::string>{"./--help", "--version"}, {"--help", "--version", "T"}}) {
+    ToolRun run;
+    run.args = args;
+    r = runTool(folder, run);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, progress(1));
+    EXPECT_EQ(readFile(folder.path("--version")),
+              crlf({args.size() > 2 ? "A B T_1" : "A B xxxx_1"}));
+  }
+  ToolRun slash;
+  slash.args = {"/?"};
+  r = runTool(folder, slash);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "roundrobin: cannot open '/?': No such file or directory\n");
+}
+
 TEST_F(Binary, NoWordsReadStandardInputAndWriteStandardOutput) {
   ToolRun run;
   run.input = crlf({"A", "B", "C", "D"}) +

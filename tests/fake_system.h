@@ -70,10 +70,12 @@ class FakeSystem final : public SystemServices {
   uint16_t nameTooLongCode() override { return 36; }
   const char* describe(uint16_t code) override;
   const char* messageLineEnd() override { return "\n"; }
+  const char* otherHelpWord() override { return helpWord; }
   void installHooks(void (*breakHook)()) override;
   void restoreHooks() override;
   [[noreturn]] void terminate(uint8_t status) override;
 
+  const char* helpWord = nullptr;  // the platform's own word beside --help
   void (*breakHook)() = nullptr;
   int hookInstalls = 0;
   int hookRestores = 0;

@@ -55,6 +55,30 @@ TEST_F(SchedulerRun, RequestsComeInTheRunsOrder) {
   EXPECT_EQ(Scheduler.RosterFile.mode, Input);  // never closed by the run
 }
 
+// A platform's own word for --help asks for the usage too, alone; nothing is
+// opened. With another word, or on a platform without it, it is a name.
+TEST_F(SchedulerRun, ThePlatformsOwnHelpWordAloneAsksForTheUsage) {
+  const struct {
+    const char* helpWord;
+    std::vector<const char*> words;
+    bool usage;
+  } rows[] = {
+      {"/?", {"/?"}, true},
+      {"/?", {"/?", "p"}, false},
+      {nullptr, {"/?"}, false},
+  };
+  for (const auto& row : rows) {
+    startAfresh();
+    fake.helpWord = row.helpWord;
+    run(row.words);
+    close(StdOutput);
+    const std::string log = fake.requestLog();
+    EXPECT_EQ(log.rfind("open", 0) == 0, !row.usage) << log;
+    EXPECT_EQ(log.find("create"), std::string::npos) << log;  // no roster, so no pairing file
+    EXPECT_EQ(out().rfind("usage: roundrobin ", 0) == 0, row.usage);
+  }
+}
+
 TEST_F(SchedulerRun, AReadFailurePartWayEndsTheRosterAndSilencesEveryWrite) {
   fake.files["r"] = FakeFile{names(30)};
   fake.failCall("read", 2, 161);

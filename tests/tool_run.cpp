@@ -144,6 +144,8 @@ ToolResult runTool(const TempFolder& folder, const ToolRun& run) {
                                    : connect(Stream::File, run.errorPath, false, run.appendError);
 
   std::vector<char*> argv;
+  std::vector<std::string> under = run.under;
+  for (std::string& word : under) argv.push_back(word.data());
   std::string binary = ROUNDROBIN_BINARY;
   if (run.unprivileged && geteuid() == 0) {
     // A copy in the test's folder that the user nobody may run: the build folder may
@@ -174,6 +176,18 @@ ToolResult runTool(const TempFolder& folder, const ToolRun& run) {
     for (int fd = 3; fd < 256; ++fd) close(fd);
     if (run.oneTerminal && (setsid() < 0 || ioctl(0, TIOCSCTTY, 0) != 0)) _exit(125);
     for (int fd : run.closedStreams) close(fd);
+    if (run.lowestFreeDescriptor >= 0) {
+      struct rlimit limit;
+      getrlimit(RLIMIT_NOFILE, &limit);
+      const rlim_t needed = static_cast<rlim_t>(run.lowestFreeDescriptor) + 8;
+      if (limit.rlim_max < needed) limit.rlim_max = needed;  // as root only
+      limit.rlim_cur = limit.rlim_max;
+      if (setrlimit(RLIMIT_NOFILE, &limit) != 0) _exit(122);
+      int null = open("/dev/null", O_RDONLY);
+      for (int fd = null + 1; fd < run.lowestFreeDescriptor; ++fd) {
+        if (dup2(null, fd) != fd) _exit(122);
+      }
+    }
     if (run.descriptorLimit >= 0) {
       struct rlimit limit = {static_cast<rlim_t>(run.descriptorLimit),
                              static_cast<rlim_t>(run.descriptorLimit)};
@@ -191,7 +205,7 @@ ToolResult runTool(const TempFolder& folder, const ToolRun& run) {
       _exit(127);
     }
     if (chdir(folder.root().c_str()) != 0) _exit(126);
-    execv(argv[0], argv.data());
+    execvp(argv[0], argv.data());
     _exit(127);
   }
   close(in.child);

@@ -26,9 +26,14 @@ struct ToolRun {
                                      // nobody, so that file permissions hold
   long fileSizeLimit = -1;           // RLIMIT_FSIZE in bytes, SIGXFSZ at its default
   long descriptorLimit = -1;         // RLIMIT_NOFILE
+  int lowestFreeDescriptor = -1;     // every descriptor from 3 below this one is open (on
+                                     // /dev/null), so the tool's first open gets this one;
+                                     // status 122 where the limit cannot be raised for it
   int breakAfterMs = -1;             // sends SIGINT this long after the start, once the
                                      // tool waits in a system call
   std::vector<int> closedStreams;    // standard descriptors the tool starts without
+  std::vector<std::string> under;    // a command the tool runs under, found on PATH, such
+                                     // as strace injecting a fault; status 127 without it
   bool holdStreams = false;          // keeps standard input open and standard output
                                      // unread until the process has ended
 };

@@ -51,6 +51,9 @@ class SystemServices {
   virtual uint16_t nameTooLongCode() = 0;
   virtual const char* describe(uint16_t code) = 0;  // the system's words for its own code
   virtual const char* messageLineEnd() = 0;         // how a line for the user ends
+  // The platform's own word for asking how a program is used, beside
+  // --help; null where there is none.
+  virtual const char* otherHelpWord() = 0;
 
   // Process services: the hooks (the break among them), and the end of the process.
   virtual void installHooks(void (*breakHook)()) = 0;

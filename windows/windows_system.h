@@ -26,6 +26,7 @@ class WindowsSystem final : public SystemServices {
   uint16_t nameTooLongCode() override;
   const char* describe(uint16_t code) override;
   const char* messageLineEnd() override { return "\r\n"; }
+  const char* otherHelpWord() override { return "/?"; }
   void installHooks(void (*breakHook)()) override;
   void restoreHooks() override;
   [[noreturn]] void terminate(uint8_t status) override;

@@ -137,6 +137,12 @@ messages)
   add_message "R.TXT NOSUCH\\P.TXT" 1 $'roundrobin: cannot create \'NOSUCH\\P.TXT\': path not found\r\n'
   add_message "LF.TXT P.TXT" 0 $'roundrobin: warning: a line in roster \'LF.TXT\' holds an LF byte; roster lines end with CR LF\r\nRound 1\r\n'
   add_message "R.TXT P.TXT" 0 $'Round 1\r\n'
+  # The usage, as the Linux build gives it but for the line ends; /? too.
+  usage="$("$linux" --help | sed 's/$/\r/')"$'\n'
+  add_message "--help" 0 "$usage"
+  add_message "/?" 0 "$usage"
+  add_message "--version" 0 "$("$linux" --version)"$'\r\n'
+  add_message "--help P.TXT" 1 $'roundrobin: cannot open \'--help\': file not found\r\n'
   run_dosbox
   for n in "${!statuses[@]}"; do
     status=$(status_in "MS$n.TXT")

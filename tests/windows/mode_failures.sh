@@ -45,15 +45,19 @@ holds() {
   if expect_bytes "$1" "$2" "$3" "$dir/$2"; then verdict OK; fi
 }
 
+# A roster that cannot be opened leaves the pairing file as it was.
+printf 'kept\r\n' >"$dir/P1.TXT"
+printf 'kept\r\n' >"$dir/P4.TXT"
 fails "a missing roster" "roundrobin.exe NOPE.TXT P1.TXT" 1 \
   "$(message "cannot open 'NOPE.TXT': file not found")" ""
-holds "a missing roster" P1.TXT ""
+holds "a missing roster" P1.TXT $'kept\r\n'
 fails "a missing folder" 'roundrobin.exe R.TXT NOSUCH\P2.TXT' 1 \
   "$(message "cannot create 'NOSUCH\\P2.TXT': path not found")" ""
 fails "a missing folder for the roster" 'roundrobin.exe NOSUCH\R.TXT P3.TXT' 1 \
   "$(message "cannot open 'NOSUCH\\R.TXT': path not found")" ""
 fails "a folder as the roster" "roundrobin.exe SUB P4.TXT" 1 \
   "$(message "cannot open 'SUB': access denied")" ""
+holds "a folder as the roster" P4.TXT $'kept\r\n'
 fails "a folder as the pairing file" "roundrobin.exe R.TXT SUB" 1 \
   "$(message "cannot create 'SUB': access denied")" ""
 fails "a name Windows does not allow" "roundrobin.exe R.TXT P<.TXT" 1 \
