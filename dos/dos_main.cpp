@@ -29,10 +29,10 @@ CommandTail commandTail() {
 }  // namespace
 
 extern "C" [[noreturn]] void dosMain() {
-  useServices(dos);
+  useServices(dos, DosPlatform);
   MissingStandIn missing = dos.guardStandardHandles();
   if (missing.handle >= 0) {
-    reportMissingStandIn("NUL", missing);
+    reportMissingStandIn("'NUL'", missing);
     dos.terminate(ExitFailed);
   }
   startProcess();

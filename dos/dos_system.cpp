@@ -1,5 +1,6 @@
 #include "dos/dos_system.h"
 
+#include "textio/device_errors.h"
 #include "textio/process_frame.h"
 
 namespace {
@@ -31,9 +32,14 @@ bool intDos(Registers& r) {
 // What DOS answers for a handle that is not open.
 constexpr uint16_t InvalidHandle = 6;
 
+// A DOS code, or one that the critical-error hook noted for a device error.
+Failure failureOf(uint16_t code) {
+  return Failure{code, isDeviceErrorCode(code) ? CodeSource::Device : CodeSource::System};
+}
+
 ServiceResult handleOrCode(Registers& r) {
-  if (intDos(r)) return ServiceResult{0, r.ax};
-  return ServiceResult{r.ax, 0};
+  if (intDos(r)) return ServiceResult{0, failureOf(r.ax)};
+  return ServiceResult{r.ax, {}};
 }
 
 void (*installedBreakHook)() = nullptr;
@@ -48,11 +54,13 @@ bool hasTrueName() {
 }
 
 // The name DOS knows a file by, for comparing: its fully qualified form
-// (INT 21h 60h), or before DOS 3.0 the name as given, upper-cased. False when
-// DOS cannot give it, or the name is too long to name anything.
-bool canonicalName(ByteText name, char (&full)[128]) {
-  static char given[128];
-  if (name.length >= sizeof given) return false;
+// (INT 21h 60h), or before DOS 3.0 the name as given, upper-cased. DOS's code
+// when it cannot give it; 3, path not found, for a name too long to name
+// anything.
+// full holds IdentityLength bytes, as DOS fills up to 128.
+uint16_t canonicalName(ByteText name, char* full) {
+  static char given[IdentityLength];
+  if (name.length >= sizeof given) return 3;
   copyBytes(reinterpret_cast<uint8_t*>(given), name.bytes, name.length);
   given[name.length] = 0;
   if (!hasTrueName()) {
@@ -60,7 +68,7 @@ bool canonicalName(ByteText name, char (&full)[128]) {
       char c = given[at];
       full[at] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
     }
-    return true;
+    return 0;
   }
   bool failed;
   uint16_t ax = 0x6000;
@@ -70,14 +78,7 @@ bool canonicalName(ByteText name, char (&full)[128]) {
                : "+a"(ax), "+S"(si), "+D"(di), "=@ccc"(failed)
                :
                : "memory");
-  return !failed;
-}
-
-bool sameText(const char* one, const char* other) {
-  for (; *one == *other; ++one, ++other) {
-    if (*one == 0) return true;
-  }
-  return false;
+  return failed ? ax : 0;
 }
 
 }  // namespace
@@ -91,7 +92,9 @@ MissingStandIn DosSystem::guardStandardHandles() {
     if (!intDos(query) || query.ax != InvalidHandle) continue;
     // DOS gives the lowest free number: this one.
     ServiceResult standIn = openReadOnly("NUL");
-    if (standIn.error != 0) return MissingStandIn{static_cast<int16_t>(handle), standIn.error};
+    if (standIn.failure.code != 0) {
+      return MissingStandIn{static_cast<int16_t>(handle), standIn.failure.code};
+    }
     standIns_ = static_cast<uint8_t>(standIns_ | 1 << handle);
   }
   return MissingStandIn{-1, 0};
@@ -108,46 +111,66 @@ ServiceResult DosSystem::create(const char* name) {
 }
 
 ServiceResult DosSystem::read(Handle handle, uint8_t* buffer, uint16_t count) {
-  if (isStandIn(handle)) return ServiceResult{0, InvalidHandle};
+  if (isStandIn(handle)) return ServiceResult{0, failureOf(InvalidHandle)};
   Registers r = {0x3F00, handle, count, offsetOf(buffer)};
   return handleOrCode(r);
 }
 
 ServiceResult DosSystem::write(Handle handle, const uint8_t* bytes, uint16_t count) {
   // A write of 0 bytes would cut the file at its position: nothing to hand over.
-  if (count == 0) return ServiceResult{0, 0};
-  if (isStandIn(handle)) return ServiceResult{0, InvalidHandle};  // fails as the closed handle did
+  if (count == 0) return ServiceResult{0, {}};
+  // Fails as the closed handle did.
+  if (isStandIn(handle)) return ServiceResult{0, failureOf(InvalidHandle)};
   Registers r = {0x4000, handle, count, offsetOf(bytes)};
   return handleOrCode(r);
 }
 
-uint16_t DosSystem::close(Handle handle) {
+ServiceResult DosSystem::close(Handle handle) {
   Registers r = {0x3E00, handle, 0, 0};
-  return intDos(r) ? r.ax : 0;
+  return ServiceResult{0, intDos(r) ? failureOf(r.ax) : Failure{}};
 }
 
-bool DosSystem::isCharacterDevice(Handle handle) {
-  // A stand-in answers as the closed handle would have: the query fails.
-  if (isStandIn(handle)) return false;
+namespace {
+
+void untold(uint16_t code, FileFacts& facts) {
+  facts.kind = FileKind::Unknown;
+  facts.failure = failureOf(code);
+}
+
+// What DOS says of an open handle: a character device, or a file it keeps
+// no identity for.
+void factsOfHandle(Handle handle, FileFacts& facts) {
   Registers r = {0x4400, handle, 0, 0};
-  return !intDos(r) && (r.dx & 0x80) != 0;
+  if (intDos(r)) return untold(r.ax, facts);
+  facts.kind = (r.dx & 0x80) != 0 ? FileKind::Device : FileKind::Regular;
 }
 
-bool DosSystem::isSameRegularFile(ByteText name, ByteText otherName) {
-  static char full[128];
-  static char otherFull[128];
-  if (!canonicalName(name, full) || !canonicalName(otherName, otherFull) ||
-      !sameText(full, otherFull)) {
-    return false;
+}  // namespace
+
+// A file is told by the name DOS knows it by. A device has a true name too,
+// so a handle opened for the question alone says which it is. A name that
+// DOS does not find leads to nothing.
+void DosSystem::whatNameIs(ByteText name, FileFacts& facts) {
+  facts = FileFacts{};
+  char* full = reinterpret_cast<char*>(facts.identity.bytes);
+  uint16_t code = canonicalName(name, full);
+  ServiceResult probe = {};
+  if (code == 0) {
+    probe = openReadOnly(full);
+    code = probe.failure.code;
   }
-  // A device has a true name too: ask a handle opened for the question alone.
-  // A name that DOS does not find is no file; one that it cannot open for
-  // another reason counts as one, so that nothing is created over it.
-  ServiceResult probe = openReadOnly(full);
-  if (probe.error != 0) return probe.error != 2 && probe.error != 3;
-  bool device = isCharacterDevice(probe.value);
+  if (code == 2 || code == 3) return;  // it leads to nothing: no kind, no identity
+  if (code != 0) return untold(code, facts);
+  factsOfHandle(probe.value, facts);
   close(probe.value);
-  return !device;
+  facts.identified = facts.kind == FileKind::Regular;
+  facts.identity.volumeKnown = true;
+}
+
+void DosSystem::whatHandleIs(Handle handle, FileFacts& facts) {
+  facts = FileFacts{};
+  // A stand-in answers as the closed handle would have: nothing there.
+  if (!isStandIn(handle)) factsOfHandle(handle, facts);
 }
 
 const char* DosSystem::describe(uint16_t code) {
@@ -173,6 +196,13 @@ const char* DosSystem::describe(uint16_t code) {
   }
   return "DOS error";
 }
+
+const PlatformDescription DosPlatform = {
+    "\r\n",
+    5,                               // DOS's five standard handles are never released
+    Failure{3, CodeSource::System},  // what DOS gives for too long a path
+    "/?",
+};
 
 void DosSystem::installHooks(void (*breakHook)()) {
   installedBreakHook = breakHook;

@@ -6,6 +6,8 @@
 #include "textio/stand_in_report.h"
 #include "textio/system_services.h"
 
+extern const PlatformDescription DosPlatform;
+
 class DosSystem final : public SystemServices {
  public:
   // Gives each closed standard handle (0 to 2) a stand-in on NUL on which
@@ -19,17 +21,13 @@ class DosSystem final : public SystemServices {
   ServiceResult create(const char* name) override;
   ServiceResult read(Handle handle, uint8_t* buffer, uint16_t count) override;
   ServiceResult write(Handle handle, const uint8_t* bytes, uint16_t count) override;
-  uint16_t close(Handle handle) override;
-  bool isCharacterDevice(Handle handle) override;
-  bool isStandardHandle(Handle handle) override { return handle <= 4; }
-  bool isSameRegularFile(ByteText name, ByteText otherName) override;
-  // DOS gives a program no name for a handle: standard output's file is never
-  // recognised, and a pairing file named as it is created as any other.
-  SameFile sameFileOn(ByteText, Handle) override { return SameFile::No; }
-  uint16_t nameTooLongCode() override { return 3; }  // what DOS gives for too long a path
+  ServiceResult close(Handle handle) override;
+  // DOS gives a program no name for a handle: a file a handle is open on is
+  // never told from another, and a pairing file named as standard output's
+  // is created as any other.
+  void whatNameIs(ByteText name, FileFacts& facts) override;
+  void whatHandleIs(Handle handle, FileFacts& facts) override;
   const char* describe(uint16_t code) override;
-  const char* messageLineEnd() override { return "\r\n"; }
-  const char* otherHelpWord() override { return "/?"; }
   void installHooks(void (*breakHook)()) override;
   void restoreHooks() override;
   [[noreturn]] void terminate(uint8_t status) override;

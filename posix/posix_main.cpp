@@ -12,11 +12,11 @@ PosixSystem posix;
 }  // namespace
 
 int main(int argc, char** argv) {
-  useServices(posix);
+  useServices(posix, PosixPlatform);
   posix.ignoreWriteSignals();
   MissingStandIn missing = posix.guardStandardHandles();
   if (missing.handle >= 0) {
-    reportMissingStandIn("/dev/null", missing);
+    reportMissingStandIn("a pipe", missing);
     posix.terminate(ExitFailed);
   }
   startProcess();

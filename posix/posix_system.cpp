@@ -3,13 +3,9 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <limits.h>
-#if __has_include(<linux/openat2.h>)
-#include <linux/openat2.h>
-#endif
 #include <signal.h>
 #include <string.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include "textio/device_errors.h"
@@ -48,60 +44,42 @@ auto systemCall(Call call) {
 
 }  // namespace
 
-uint16_t posixFailureCode(int error, FailedStep step) {
+Failure posixFailure(int error, FailedStep step) {
   switch (error) {
     case ENOSPC:
     case EDQUOT:
     case EFBIG:
-      return IoWriteIncomplete;  // a full disk or a file-size limit, like a short write
+      return textRuleFailure(IoWriteIncomplete);  // a full disk or a file-size limit
     case EROFS:
-      return DeviceErrorBase + WriteProtected;
+      return Failure{DeviceErrorBase + WriteProtected, CodeSource::Device};
     case ENXIO:
     case ENODEV:
     case ENOMEDIUM:
-      return DeviceErrorBase + DriveNotReady;
+      return Failure{DeviceErrorBase + DriveNotReady, CodeSource::Device};
     case EIO:
-      if (step == FailedStep::Write) return DeviceErrorBase + WriteFault;
-      if (step == FailedStep::Read) return DeviceErrorBase + ReadFault;
-      return DeviceErrorBase + GeneralFailure;
+      if (step == FailedStep::Write)
+        return Failure{DeviceErrorBase + WriteFault, CodeSource::Device};
+      if (step == FailedStep::Read) return Failure{DeviceErrorBase + ReadFault, CodeSource::Device};
+      return Failure{DeviceErrorBase + GeneralFailure, CodeSource::Device};
   }
-  uint16_t code = static_cast<uint16_t>(error);
-  if (isTextRuleCode(code) || isDeviceErrorCode(code)) return PosixSharedNumberOffset + code;
-  return code;
+  return Failure{static_cast<uint16_t>(error), CodeSource::System};
 }
+
+const PlatformDescription PosixPlatform = {
+    "\n",
+    StdErrorHandle + 1,
+    Failure{ENAMETOOLONG, CodeSource::System},
+    nullptr,
+};
 
 namespace {
 
-// Why a name that leads to a stand-in's file may not be opened, 0 when it
-// may: through a link such as /proc/self/fd/2, which reopens whatever a
-// descriptor holds, it leads to nothing, as the closed descriptor's name
-// would. Only a lookup that refuses such links tells; where there is none,
-// every name counts as one. A lookup with no descriptor or memory left for
-// it fails the open as the system says.
-int magicLinkRefusal(const char* name) {
-#if defined(SYS_openat2) && defined(RESOLVE_NO_MAGICLINKS)
-  struct open_how how = {};
-  how.flags = O_PATH | O_CLOEXEC;  // looked up, neither read nor written
-  how.resolve = RESOLVE_NO_MAGICLINKS;
-  long found = systemCall([&] { return syscall(SYS_openat2, AT_FDCWD, name, &how, sizeof how); });
-  if (found >= 0) {
-    ::close(static_cast<int>(found));
-    return 0;
-  }
-  if (errno == EMFILE || errno == ENFILE || errno == ENOMEM) return errno;
-#else
-  (void)name;
-#endif
-  return ENOENT;
+ServiceResult failed(int error, FailedStep step) {
+  return ServiceResult{0, posixFailure(error, step)};
 }
 
-}  // namespace
-
-namespace {
-
-// Why a descriptor just opened may not be used as it stands, 0 when it may.
 // A folder opens, but is no file to read a roster from: its first read would
-// fail, after the pairing file had been created.
+// fail, once the pairing file had been created.
 int folderRefusal(int descriptor) {
   struct stat status;
   if (systemCall([&] { return fstat(descriptor, &status); }) != 0) return errno;
@@ -122,46 +100,74 @@ int truncation(int descriptor) {
 
 ServiceResult PosixSystem::openWith(const char* name, int flags, FailedStep step) {
   int descriptor = systemCall([=] { return ::open(name, flags | O_NOCTTY | O_CLOEXEC, 0666); });
-  if (descriptor < 0) return ServiceResult{0, posixFailureCode(errno, step)};
+  if (descriptor < 0) return failed(errno, step);
   int refusal = 0;
   if (descriptor > UINT16_MAX) {
     // A handle holds 16 bits: cut short, the number would be another
     // descriptor's, standard input's or output's among them.
     refusal = EMFILE;
   } else if (isOnStandIn(descriptor)) {
-    // /dev/stderr of a closed standard error would reopen its stand-in: the
-    // lines would vanish, or the roster read empty, where the closed
-    // descriptor's name leads to nothing.
-    refusal = magicLinkRefusal(name);
+    // The stream's own name (/dev/stderr, /proc/self/fd/1) reached a closed
+    // stream's stand-in: it names nothing, as the closed descriptor's would.
+    refusal = ENOENT;
   } else {
     refusal = step == FailedStep::Open ? folderRefusal(descriptor) : truncation(descriptor);
   }
   if (refusal != 0) {
     ::close(descriptor);
-    return ServiceResult{0, posixFailureCode(refusal, step)};
+    return failed(refusal, step);
   }
-  return ServiceResult{static_cast<uint16_t>(descriptor), 0};
+  return ServiceResult{static_cast<uint16_t>(descriptor), {}};
 }
 
 bool PosixSystem::isOnStandIn(int descriptor) {
   struct stat status;
-  return standIns_ != 0 && fstat(descriptor, &status) == 0 && status.st_dev == standIn_.device &&
-         status.st_ino == standIn_.inode && status.st_rdev == standIn_.special;
+  return standIns_ != 0 && fstat(descriptor, &status) == 0 && status.st_dev == standInDevice_ &&
+         status.st_ino == standInInode_;
 }
 
+namespace {
+
+// The descriptor moved past the standard numbers, or -1.
+int pastStandardNumbers(int descriptor) {
+  if (descriptor > StdErrorHandle) return descriptor;
+  int moved = fcntl(descriptor, F_DUPFD_CLOEXEC, StdErrorHandle + 1);
+  ::close(descriptor);
+  return moved;
+}
+
+}  // namespace
+
 MissingStandIn PosixSystem::guardStandardHandles() {
-  for (int descriptor = 0; descriptor <= StdErrorHandle; ++descriptor) {
+  uint8_t closed = 0;
+  int16_t first = -1;
+  for (int descriptor = StdErrorHandle; descriptor >= 0; --descriptor) {
     if (fcntl(descriptor, F_GETFD) >= 0 || errno != EBADF) continue;
-    // The lowest free number is this one. Opened the other way round, it
-    // refuses reads or writes with EBADF, as the closed descriptor did.
-    int flags = (descriptor == StdInputHandle ? O_WRONLY : O_RDONLY) | O_NOCTTY;
-    struct stat status;
-    if (::open("/dev/null", flags) < 0 || fstat(descriptor, &status) != 0) {
+    closed = static_cast<uint8_t>(closed | 1 << descriptor);
+    first = static_cast<int16_t>(descriptor);
+  }
+  if (closed == 0) return MissingStandIn{-1, 0};
+  // Standard input's stand-in is the pipe's write end, on which a read fails
+  // with EBADF; the others' is its read end, on which a write does. Both
+  // ends stay open past the standard numbers as well, so that a name which
+  // reaches the pipe opens at once, either way, and is refused.
+  int ends[2];
+  if (pipe2(ends, O_CLOEXEC) != 0) return MissingStandIn{first, static_cast<uint16_t>(errno)};
+  const int reading = pastStandardNumbers(ends[0]);
+  const int writing = pastStandardNumbers(ends[1]);
+  struct stat status;
+  if (reading < 0 || writing < 0 || fstat(reading, &status) != 0) {
+    return MissingStandIn{first, static_cast<uint16_t>(errno)};
+  }
+  for (int descriptor = 0; descriptor <= StdErrorHandle; ++descriptor) {
+    if ((closed >> descriptor & 1) == 0) continue;
+    if (dup2(descriptor == StdInputHandle ? writing : reading, descriptor) != descriptor) {
       return MissingStandIn{static_cast<int16_t>(descriptor), static_cast<uint16_t>(errno)};
     }
-    standIn_ = FileIdentity{status.st_dev, status.st_ino, status.st_rdev};
-    standIns_ = static_cast<uint8_t>(standIns_ | 1 << descriptor);
   }
+  standIns_ = closed;
+  standInDevice_ = status.st_dev;
+  standInInode_ = status.st_ino;
   return MissingStandIn{-1, 0};
 }
 
@@ -175,8 +181,8 @@ ServiceResult PosixSystem::create(const char* name) {
 
 ServiceResult PosixSystem::read(Handle handle, uint8_t* buffer, uint16_t count) {
   ssize_t got = systemCall([=] { return ::read(handle, buffer, count); });
-  if (got < 0) return ServiceResult{0, posixFailureCode(errno, FailedStep::Read)};
-  return ServiceResult{static_cast<uint16_t>(got), 0};
+  if (got < 0) return failed(errno, FailedStep::Read);
+  return ServiceResult{static_cast<uint16_t>(got), {}};
 }
 
 namespace {
@@ -189,12 +195,12 @@ namespace {
   uint16_t done = 0;
   for (;;) {
     if (put < 0) {
-      if (errno != EINTR) return ServiceResult{done, posixFailureCode(errno, FailedStep::Write)};
+      if (errno != EINTR) return ServiceResult{done, posixFailure(errno, FailedStep::Write)};
     } else if (put == 0) {
-      return ServiceResult{done, 0};
+      return ServiceResult{done, {}};
     } else {
       done = static_cast<uint16_t>(done + put);
-      if (done >= count) return ServiceResult{done, 0};
+      if (done >= count) return ServiceResult{done, {}};
     }
     put = systemCall([=] { return ::write(handle, bytes + done, count - done); });
   }
@@ -203,97 +209,83 @@ namespace {
 }  // namespace
 
 ServiceResult PosixSystem::write(Handle handle, const uint8_t* bytes, uint16_t count) {
-  if (count == 0) return ServiceResult{0, 0};  // no request at all
+  if (count == 0) return ServiceResult{0, {}};  // no request at all
   // The first request, as systemCall makes it; anything but a whole transfer
   // is taken up out of line.
   actOnBreak();
   ssize_t put = ::write(handle, bytes, count);
-  if (put == count) return ServiceResult{count, 0};
+  if (put == count) return ServiceResult{count, {}};
   return takeUpWrite(handle, bytes, count, put);
 }
 
-uint16_t PosixSystem::close(Handle handle) {
+ServiceResult PosixSystem::close(Handle handle) {
   actOnBreak();
   // Linux releases the descriptor even when close reports EINTR: never retry.
-  if (::close(handle) < 0 && errno != EINTR) return posixFailureCode(errno, FailedStep::Close);
-  return 0;
-}
-
-bool PosixSystem::isCharacterDevice(Handle handle) {
-  // A stand-in answers as the closed descriptor would have: the query fails.
-  if (handle <= StdErrorHandle && (standIns_ >> handle & 1) != 0) return false;
-  struct stat status;
-  return systemCall([&] { return fstat(handle, &status); }) == 0 && S_ISCHR(status.st_mode);
-}
-
-bool PosixSystem::isStandardHandle(Handle handle) {
-  return handle <= StdErrorHandle;
+  if (::close(handle) < 0 && errno != EINTR) return failed(errno, FailedStep::Close);
+  return ServiceResult{0, {}};
 }
 
 namespace {
 
-enum class Lookup : uint8_t { Found, Missing, Barred, Failed };
-
-// The status of the file that a whole name stands for, links followed:
-// Missing when the name leads to nothing; Barred when its path cannot be
-// walked (a folder that may not be searched, a loop of links, a part too
-// long), which any other call on that name meets as well; Failed when the
-// query failed for another reason, which leaves open what it stands for. A
-// name as long as PATH_MAX names nothing on this system.
-Lookup statusOfName(ByteText name, struct stat& status) {
-  static char path[PATH_MAX];
-  if (name.length >= sizeof path) return Lookup::Missing;
-  memcpy(path, name.bytes, name.length);
-  path[name.length] = 0;
-  if (systemCall([&] { return stat(path, &status); }) == 0) return Lookup::Found;
-  if (errno == ENOENT || errno == ENOTDIR) return Lookup::Missing;
-  if (errno == EACCES || errno == ELOOP || errno == ENAMETOOLONG) return Lookup::Barred;
-  return Lookup::Failed;
+void factsOf(const struct stat& status, FileFacts& facts) {
+  facts = FileFacts{};
+  // A block device counts as a regular file: a create would write over it.
+  if (S_ISREG(status.st_mode) || S_ISBLK(status.st_mode)) {
+    facts.kind = FileKind::Regular;
+  } else if (S_ISCHR(status.st_mode)) {
+    facts.kind = FileKind::Device;
+  } else if (S_ISFIFO(status.st_mode) || S_ISSOCK(status.st_mode)) {
+    facts.kind = FileKind::Stream;
+  } else if (S_ISDIR(status.st_mode)) {
+    facts.kind = FileKind::Folder;
+  } else {
+    facts.kind = FileKind::Unknown;
+  }
+  // The same device and inode: any spelling, and hard links too.
+  facts.identified = true;
+  const uint64_t number[2] = {status.st_dev, status.st_ino};
+  memcpy(facts.identity.bytes, number, sizeof number);
+  facts.identity.volumeKnown = true;
 }
 
-// The same device and inode: any spelling, and hard links too.
-bool isSameRegularFile(const struct stat& one, const struct stat& other) {
-  return S_ISREG(one.st_mode) && one.st_dev == other.st_dev && one.st_ino == other.st_ino;
+void untold(FileKind kind, int error, FileFacts& facts) {
+  facts = FileFacts{};
+  facts.kind = kind;
+  facts.failure = Failure{static_cast<uint16_t>(error), CodeSource::System};
 }
 
 }  // namespace
 
-bool PosixSystem::isSameRegularFile(ByteText name, ByteText otherName) {
-  struct stat named;
-  struct stat other;
-  Lookup namedLookup = statusOfName(name, named);
-  Lookup otherLookup = statusOfName(otherName, other);
-  if (namedLookup == Lookup::Missing || otherLookup == Lookup::Missing) return false;
-  // The create of a barred name fails as the lookup did, and says why.
-  if (namedLookup == Lookup::Barred) return false;
-  if (namedLookup == Lookup::Found && !S_ISREG(named.st_mode)) return false;
-  if (otherLookup == Lookup::Found && !S_ISREG(other.st_mode)) return false;
-  // A file that could not be looked up could be the other: the create that
-  // asks is refused rather than truncate it unchecked.
-  if (namedLookup == Lookup::Failed || otherLookup != Lookup::Found) return true;
-  return ::isSameRegularFile(named, other);
-}
-
-SameFile PosixSystem::sameFileOn(ByteText name, Handle handle) {
-  struct stat named;
-  struct stat open;
-  if (statusOfName(name, named) != Lookup::Found ||
-      systemCall([&] { return fstat(handle, &open); }) != 0 || named.st_dev != open.st_dev ||
-      named.st_ino != open.st_ino) {
-    return SameFile::No;
+void PosixSystem::whatNameIs(ByteText name, FileFacts& facts) {
+  static char path[PATH_MAX];
+  if (name.length >= sizeof path) return untold(FileKind::Unwalkable, ENAMETOOLONG, facts);
+  memcpy(path, name.bytes, name.length);
+  path[name.length] = 0;
+  struct stat status;
+  if (systemCall([&] { return stat(path, &status); }) == 0) return factsOf(status, facts);
+  if (errno == ENOENT || errno == ENOTDIR) {
+    facts = FileFacts{};
+  } else if (errno == EACCES || errno == ELOOP || errno == ENAMETOOLONG) {
+    untold(FileKind::Unwalkable, errno, facts);
+  } else {
+    untold(FileKind::Unknown, errno, facts);
   }
-  if (S_ISREG(named.st_mode)) return SameFile::Regular;
-  // A pipe is reached by name through /proc's link, /dev/stdout among them.
-  if (S_ISFIFO(named.st_mode) || S_ISSOCK(named.st_mode)) return SameFile::Stream;
-  return SameFile::No;
 }
 
-uint16_t PosixSystem::nameTooLongCode() {
-  return ENAMETOOLONG;
+void PosixSystem::whatHandleIs(Handle handle, FileFacts& facts) {
+  if (isStandIn(handle)) {
+    facts = FileFacts{};  // as the closed descriptor: nothing
+    return;
+  }
+  struct stat status;
+  if (systemCall([&] { return fstat(handle, &status); }) != 0) {
+    return untold(FileKind::Unknown, errno, facts);
+  }
+  factsOf(status, facts);
 }
 
 const char* PosixSystem::describe(uint16_t code) {
-  return strerror(code >= PosixSharedNumberOffset ? code - PosixSharedNumberOffset : code);
+  return strerror(code);
 }
 
 void PosixSystem::ignoreWriteSignals() {

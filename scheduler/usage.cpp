@@ -20,7 +20,7 @@ ByteText bytesOf(const char* text, uint32_t length) {
 
 // Lines for the user, each given ending in \n, ended as this platform ends them.
 void writeLines(const char* text) {
-  const char* lineEnd = services().messageLineEnd();
+  const char* lineEnd = platform().lineEnd;
   const uint32_t lineEndLength = lineEnd[1] == 0 ? 1 : 2;
   while (*text != 0) {
     uint32_t length = 0;
@@ -36,7 +36,7 @@ void writeLines(const char* text) {
 Request requestOf(const CommandTail& tail) {
   if (argumentCount(tail) != 1) return Request::Schedule;
   const ByteText word = argumentWord(tail, 1);
-  const char* other = services().otherHelpWord();
+  const char* other = platform().otherHelpWord;
   if (isWord(word, "--help") || (other != nullptr && isWord(word, other))) return Request::Usage;
   if (isWord(word, "--version")) return Request::Version;
   return Request::Schedule;
@@ -45,9 +45,8 @@ Request requestOf(const CommandTail& tail) {
 void writeUsage() {
   writeLines(
       "usage: roundrobin [ROSTER [PAIRINGS [TAG]]]\n"
-      "  ROSTER    the names, one a line, 32 at most (standard input if none)\n"
-      "  PAIRINGS  the schedule, a pairing a line (standard output if none)\n"
-      "  TAG       each pairing line's label, with its round (xxxx if none)\n"
+      "ROSTER: the names, one a line, 32 at most (standard input if none)\n"
+      "PAIRINGS: the schedule (standard output if none); TAG: its label (xxxx)\n"
       "exit status: 0 written, 1 failed, 255 interrupted; manual: roundrobin(1)\n");
 }
 

@@ -34,15 +34,21 @@ class Failures : public ::testing::Test {
 TEST_F(Failures, ARosterThatCannotBeOpenedLeavesThePairingFileAsItWas) {
   ASSERT_EQ(mkdir(folder.path("dir").c_str(), 0755), 0);
   writeFile(folder.path("club.txt"), crlf({"A", "B"}));
+  std::string deep;
+  while (deep.size() < 4200) deep += "./";
   const struct {
     std::vector<std::string> args;
     const char* kept;  // the file the words name second
-    const char* err;
+    std::string err;
   } rows[] = {
       {{"clob.txt", "pairs.txt"}, "pairs.txt", "cannot open 'clob.txt': No such file or directory"},
       {{"dir", "pairs.txt"}, "pairs.txt", "cannot open 'dir': Is a directory"},
       {{"--help", "club.txt"}, "club.txt", "cannot open '--help': No such file or directory"},
       {{"my club.txt"}, "club.txt", "cannot open 'my': No such file or directory"},
+      // A name longer than any path here, which still leads to pairs.txt.
+      {{deep + "pairs.txt", "pairs.txt"},
+       "pairs.txt",
+       "cannot open '" + deep.substr(0, 79) + "...': file names are limited to 79 bytes"},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.args[0]);
@@ -50,7 +56,7 @@ TEST_F(Failures, ARosterThatCannotBeOpenedLeavesThePairingFileAsItWas) {
     writeFile(folder.path("pairs.txt"), yesterday);
     ToolResult r = run(row.args);
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, std::string("roundrobin: ") + row.err + "\n");
+    EXPECT_EQ(r.err, "roundrobin: " + row.err + "\n");
     EXPECT_EQ(r.out, "");
     const std::string kept = row.kept == std::string("club.txt") ? crlf({"A", "B"}) : yesterday;
     EXPECT_EQ(readFile(folder.path(row.kept)), kept);
@@ -292,35 +298,27 @@ TEST_F(ClosedStreams, ProgressLinesNeverLandInThePairingFile) {
   }
 }
 
-// Where /dev/null cannot be opened, a closed descriptor stays free and the
-// first file opened would take its number: the run opens nothing at all.
+// Where no stand-in can be had (no descriptor is free for its pipe), a
+// closed descriptor stays free and the first file opened would take its
+// number: the run opens nothing at all.
 TEST_F(ClosedStreams, WithoutAStandInNothingIsOpened) {
-  ToolRun r;
-  r.args = {"roster.txt", "pairs.txt"};
-  r.withoutDevices = true;
-  ToolResult result = runTool(folder, r);
-  // Only the harness's own codes for a start it could not make: anything else
-  // the tool did is the tool's, and a failure of it fails the test.
-  if (result.status == 123 || result.status == 127)
-    GTEST_SKIP() << "no run without /dev here: it takes root and a static build";
-  ASSERT_EQ(result.status, 0) << result.err;
-  ASSERT_EQ(unlink(folder.path("pairs.txt").c_str()), 0);
   struct {
     std::vector<int> closed;
     std::string err;
   } cases[] = {
       {{0},
-       "roundrobin: cannot open '/dev/null' in place of closed standard input: No such file "
-       "or directory\n"},
+       "roundrobin: cannot open a pipe in place of closed standard input: Too many open files\n"},
       {{1},
-       "roundrobin: cannot open '/dev/null' in place of closed standard output: No such "
-       "file or directory\n"},
+       "roundrobin: cannot open a pipe in place of closed standard output: Too many open files\n"},
       {{2}, ""},
       {{0, 2}, ""},
   };
+  ToolRun r;
+  r.args = {"roster.txt", "pairs.txt"};
+  r.descriptorLimit = 3;  // the standard numbers alone
   for (const auto& c : cases) {
     r.closedStreams = c.closed;
-    result = runTool(folder, r);
+    ToolResult result = runTool(folder, r);
     EXPECT_EQ(result.status, 1) << c.closed[0];
     EXPECT_EQ(result.err, c.err) << c.closed[0];
     EXPECT_FALSE(fileExists(folder.path("pairs.txt"))) << c.closed[0];
@@ -331,10 +329,26 @@ TEST_F(ClosedStreams, WithoutAStandInNothingIsOpened) {
   r.closedStreams = {1};
   r.errorPath = folder.path("err.txt");
   r.fileSizeLimit = 0;
-  result = runTool(folder, r);
+  ToolResult result = runTool(folder, r);
   EXPECT_EQ(result.signal, 0);
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.err, "");
+}
+
+// The stand-in is a pipe of the tool's own: it needs no /dev, as in a bare chroot.
+TEST_F(ClosedStreams, AStandInNeedsNoDevices) {
+  ToolRun r;
+  r.args = {"roster.txt", "pairs.txt"};
+  r.withoutDevices = true;
+  r.closedStreams = {1};
+  ToolResult result = runTool(folder, r);
+  // Only the harness's own codes for a start it could not make: anything else
+  // the tool did is the tool's, and a failure of it fails the test.
+  if (result.status == 123 || result.status == 127)
+    GTEST_SKIP() << "no run without /dev here: it takes root and a static build";
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err, "roundrobin: cannot write standard output: Bad file descriptor\n");
+  EXPECT_EQ(readFile(folder.path("pairs.txt")).size(), 6u * 12);
 }
 
 TEST_F(ClosedStreams, MessagesNeverLandInThePairingFile) {
@@ -399,12 +413,35 @@ TEST_F(ClosedStreams, TheNameOfAClosedStreamNamesNothing) {
   result = runTool(folder, r);
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.out, progress(0));
-  // With no descriptor left for the lookup that tells, the open fails as the
-  // system says, not as a name that leads to nothing.
-  r.descriptorLimit = 4;  // the three streams and the roster
-  result = runTool(folder, r);
-  EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.err, "roundrobin: cannot open '/dev/null': Too many open files\n");
+  // The real /dev/null on another stream is no stand-in, whichever name reaches it.
+  struct {
+    std::vector<std::string> args;
+    std::vector<int> closed;
+    const char* input;
+    const char* output;
+    std::vector<std::string> under;
+  } real[] = {
+      {{"roster.txt", "/dev/stdout", "T"}, {0}, nullptr, "/dev/null", {}},
+      {{"/dev/stdin", "pairs.txt", "T"}, {1}, "/dev/null", nullptr, {}},
+      {{"roster.txt", "/dev/null"},
+       {2},
+       nullptr,
+       nullptr,
+       {"strace", "-o", "/dev/null", "-e", "inject=openat2:error=ENOSYS"}},
+  };
+  for (const auto& c : real) {
+    SCOPED_TRACE(c.args[0] + " " + c.args[1]);
+    ToolRun run;
+    run.args = c.args;
+    run.closedStreams = c.closed;
+    if (c.input != nullptr) run.inputPath = c.input;
+    if (c.output != nullptr) run.outputPath = c.output;
+    run.under = c.under;
+    result = runTool(folder, run);
+    if (result.status == 127) GTEST_SKIP() << "strace is not installed (apt-get install strace)";
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.err, "");
+  }
 }
 
 TEST_F(ClosedStreams, AClosedStandardInputIsAReadFailure) {

@@ -157,9 +157,8 @@ TEST_F(Binary, TheTagAndTheWordRules) {
 TEST_F(Binary, HelpAndVersionAloneAskAboutTheTool) {
   const std::string usage =
       "usage: roundrobin [ROSTER [PAIRINGS [TAG]]]\n"
-      "  ROSTER    the names, one a line, 32 at most (standard input if none)\n"
-      "  PAIRINGS  the schedule, a pairing a line (standard output if none)\n"
-      "  TAG       each pairing line's label, with its round (xxxx if none)\n"
+      "ROSTER: the names, one a line, 32 at most (standard input if none)\n"
+      "PAIRINGS: the schedule (standard output if none); TAG: its label (xxxx)\n"
       "exit status: 0 written, 1 failed, 255 interrupted; manual: roundrobin(1)\n";
   const struct {
     std::vector<std::string> args;
@@ -473,6 +472,44 @@ TEST_F(Binary, APairingFileThatIsStandardOutputsPipeSharesItsHandle) {
 // Named as the file standard error writes, the pairing file is not created
 // over it: that would empty what standard error keeps and mix the messages
 // into the pairing lines.
+// Every status query a run makes failing in turn (strace injects ENOMEM):
+// a fact that cannot be had counts as the answer that truncates nothing, so
+// standard output's and standard error's files are never written over, and
+// a run that cannot tell ends with a message and 1.
+TEST_F(Binary, AFailedStatusQueryNeverLetsAStandardStreamsFileBeOverwritten) {
+  writeFile(folder.path("roster.txt"), names(20));
+  ToolRun whole;
+  whole.args = {"roster.txt", "/dev/stdout", "T"};
+  whole.outputPath = folder.path("out.txt");
+  const std::string schedule = runTool(folder, whole).out;
+  ASSERT_GT(schedule.size(), 128u * 4);
+  for (int nth = 1; nth <= 9; ++nth) {
+    SCOPED_TRACE(nth);
+    const std::string inject = "inject=newfstatat:error=ENOMEM:when=" + std::to_string(nth);
+    ToolRun out = whole;
+    out.under = {"strace", "-o", "/dev/null", "-e", inject};
+    ToolResult r = runTool(folder, out);
+    if (r.status == 127) GTEST_SKIP() << "strace is not installed (apt-get install strace)";
+    if (r.status == 0) {
+      EXPECT_EQ(r.out, schedule);
+    } else {
+      EXPECT_EQ(r.status, 1);
+      EXPECT_EQ(r.out, "");  // nothing was written at all
+      EXPECT_EQ(r.err.rfind("roundrobin: cannot ", 0), 0u) << r.err;
+    }
+    writeFile(folder.path("log"), "KEEP\n");
+    ToolRun err;
+    err.args = {"roster.txt", "log", "T"};
+    err.errorPath = folder.path("log");
+    err.appendError = true;
+    err.under = out.under;
+    r = runTool(folder, err);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err.rfind("KEEP\nroundrobin: cannot ", 0), 0u) << r.err;
+    EXPECT_EQ(r.out, "");
+  }
+}
+
 TEST_F(Binary, APairingFileThatIsStandardErrorsFileIsRefused) {
   writeFile(folder.path("roster.txt"), crlf({"A", "B", "C", "D"}));
   writeFile(folder.path("lf.txt"), "A\nB\n");  // draws the LF warning

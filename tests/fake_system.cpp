@@ -1,6 +1,7 @@
 #include "tests/fake_system.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "scheduler/scheduler_state.h"
 #include "textio/process_frame.h"
@@ -34,35 +35,34 @@ std::vector<uint16_t> FakeSystem::writeCounts(Handle handle) const {
   return counts;
 }
 
-// Records the request, runs a scripted break, and gives the scripted failure code.
-uint16_t FakeSystem::begin(const std::string& op, Handle handle, uint16_t count,
-                           std::string bytes) {
+// Records the request, runs a scripted break, and gives the scripted failure.
+Failure FakeSystem::begin(const std::string& op, Handle handle, uint16_t count, std::string bytes) {
   requests.push_back(FakeRequest{op, handle, count, std::move(bytes)});
   int nth = ++calls_[op];
   if (breaks_.count({op, nth}) != 0 && breakHook != nullptr) breakHook();
   auto failure = failures_.find({op, nth});
-  return failure == failures_.end() ? 0 : failure->second;
+  return failure == failures_.end() ? Failure{} : failure->second;
 }
 
 ServiceResult FakeSystem::openReadOnly(const char* given) {
-  if (uint16_t code = begin("open", 0, 0, given)) return ServiceResult{0, code};
+  if (Failure failure = begin("open", 0, 0, given); failure.code != 0) return {0, failure};
   std::string name = resolve(given);
-  if (files.count(name) == 0) return ServiceResult{0, 2};
+  if (files.count(name) == 0) return ServiceResult{0, Failure{2, CodeSource::System}};
   handles_[nextHandle_] = OpenHandle{name};
-  return ServiceResult{nextHandle_++, 0};
+  return ServiceResult{nextHandle_++, {}};
 }
 
 ServiceResult FakeSystem::create(const char* given) {
-  if (uint16_t code = begin("create", 0, 0, given)) return ServiceResult{0, code};
+  if (Failure failure = begin("create", 0, 0, given); failure.code != 0) return {0, failure};
   std::string name = resolve(given);
   FakeFile& file = files[name];
   if (!file.device) file.bytes.clear();
   handles_[nextHandle_] = OpenHandle{name};
-  return ServiceResult{nextHandle_++, 0};
+  return ServiceResult{nextHandle_++, {}};
 }
 
 ServiceResult FakeSystem::read(Handle handle, uint8_t* buffer, uint16_t count) {
-  if (uint16_t code = begin("read", handle, count)) return ServiceResult{0, code};
+  if (Failure failure = begin("read", handle, count); failure.code != 0) return {0, failure};
   OpenHandle& open = handles_.at(handle);
   const FakeFile& file = files.at(open.name);
   size_t left = file.bytes.size() - std::min(open.position, file.bytes.size());
@@ -70,29 +70,27 @@ ServiceResult FakeSystem::read(Handle handle, uint8_t* buffer, uint16_t count) {
       static_cast<uint16_t>(std::min<size_t>({left, size_t{count}, size_t{file.readChunk}}));
   file.bytes.copy(reinterpret_cast<char*>(buffer), got, open.position);
   open.position += got;
-  return ServiceResult{got, 0};
+  return ServiceResult{got, {}};
 }
 
 ServiceResult FakeSystem::write(Handle handle, const uint8_t* bytes, uint16_t count) {
   std::string text(reinterpret_cast<const char*>(bytes), count);
-  if (uint16_t code = begin("write", handle, count, text)) return ServiceResult{0, code};
+  if (Failure failure = begin("write", handle, count, text); failure.code != 0) {
+    return {0, failure};
+  }
   FakeFile& file = files.at(handles_.at(handle).name);
   size_t taken =
       std::min<size_t>(count, file.capacity - std::min(file.capacity, file.bytes.size()));
   auto scripted = shortWrites_.find(calls_["write"]);
   if (scripted != shortWrites_.end()) taken = std::min<size_t>(taken, scripted->second);
   file.bytes += text.substr(0, taken);
-  return ServiceResult{static_cast<uint16_t>(taken), 0};
+  return ServiceResult{static_cast<uint16_t>(taken), {}};
 }
 
-uint16_t FakeSystem::close(Handle handle) {
-  if (uint16_t code = begin("close", handle, 0)) return code;
+ServiceResult FakeSystem::close(Handle handle) {
+  if (Failure failure = begin("close", handle, 0); failure.code != 0) return {0, failure};
   handles_.erase(handle);
-  return 0;
-}
-
-bool FakeSystem::isCharacterDevice(Handle handle) {
-  return files.at(handles_.at(handle).name).device;
+  return ServiceResult{0, {}};
 }
 
 namespace {
@@ -109,21 +107,37 @@ std::string FakeSystem::resolve(const std::string& name) const {
   return link == links.end() ? name : link->second;
 }
 
-// A device is no regular file.
-bool FakeSystem::isSameRegularFile(ByteText name, ByteText otherName) {
-  auto file = files.find(resolve(asString(name)));
-  return file != files.end() && !file->second.device && !file->second.stream &&
-         file->first == resolve(asString(otherName));
+FileFacts FakeSystem::factsOfFile(const std::string& name) {
+  FileFacts facts = {};
+  auto file = files.find(name);
+  if (file == files.end()) return facts;
+  facts.kind = file->second.device   ? FileKind::Device
+               : file->second.stream ? FileKind::Stream
+                                     : FileKind::Regular;
+  facts.identified = true;
+  facts.identity.volumeKnown = true;
+  const uint64_t number = indexes_.emplace(name, indexes_.size() + 1).first->second;
+  memcpy(facts.identity.bytes, &number, sizeof number);
+  return facts;
 }
 
-SameFile FakeSystem::sameFileOn(ByteText name, Handle handle) {
+void FakeSystem::whatNameIs(ByteText name, FileFacts& facts) {
+  auto scripted = nameFacts.find(asString(name));
+  facts = scripted != nameFacts.end() ? scripted->second : factsOfFile(resolve(asString(name)));
+}
+
+void FakeSystem::whatHandleIs(Handle handle, FileFacts& facts) {
+  auto scripted = handleFacts.find(handle);
   auto open = handles_.find(handle);
-  auto file = files.find(resolve(asString(name)));
-  if (open == handles_.end() || file == files.end() || file->second.device ||
-      open->second.name != file->first) {
-    return SameFile::No;
+  if (scripted != handleFacts.end()) {
+    facts = scripted->second;
+  } else if (open != handles_.end()) {
+    facts = factsOfFile(open->second.name);
+  } else {
+    facts = FileFacts{};
+    facts.kind = FileKind::Unknown;
+    facts.failure = Failure{6, CodeSource::System};
   }
-  return file->second.stream ? SameFile::Stream : SameFile::Regular;
 }
 
 const char* FakeSystem::describe(uint16_t code) {
@@ -148,7 +162,7 @@ void FakeSystem::terminate(uint8_t status) {
 }
 
 void startFromNothing(FakeSystem& fake) {
-  useServices(fake);
+  useServices(fake, fake.description);
   clearProcessState();
   Scheduler = SchedulerState{};  // the scheduler's own state, all in one
 }

@@ -48,7 +48,10 @@ class FakeSystem final : public SystemServices {
   std::vector<uint8_t> terminations;
 
   // The nth (from 1) call of op fails with code.
-  void failCall(const std::string& op, int nth, uint16_t code) { failures_[{op, nth}] = code; }
+  void failCall(const std::string& op, int nth, uint16_t code,
+                CodeSource source = CodeSource::System) {
+    failures_[{op, nth}] = Failure{code, source};
+  }
   // The nth write transfers only count bytes.
   void shortWrite(int nth, uint16_t count) { shortWrites_[nth] = count; }
   // The nth call of op meets a break: the break hook runs inside it.
@@ -62,20 +65,21 @@ class FakeSystem final : public SystemServices {
   ServiceResult create(const char* name) override;
   ServiceResult read(Handle handle, uint8_t* buffer, uint16_t count) override;
   ServiceResult write(Handle handle, const uint8_t* bytes, uint16_t count) override;
-  uint16_t close(Handle handle) override;
-  bool isCharacterDevice(Handle handle) override;
-  bool isStandardHandle(Handle handle) override { return handle <= StdErrorHandle; }
-  bool isSameRegularFile(ByteText name, ByteText otherName) override;
-  SameFile sameFileOn(ByteText name, Handle handle) override;
-  uint16_t nameTooLongCode() override { return 36; }
+  ServiceResult close(Handle handle) override;
+  // A name or handle answers as its file does: a device, a stream (a pipe),
+  // or a regular file, each told by its name; a name of no file is Nothing.
+  // What nameFacts or handleFacts hold is answered instead.
+  void whatNameIs(ByteText name, FileFacts& facts) override;
+  void whatHandleIs(Handle handle, FileFacts& facts) override;
   const char* describe(uint16_t code) override;
-  const char* messageLineEnd() override { return "\n"; }
-  const char* otherHelpWord() override { return helpWord; }
   void installHooks(void (*breakHook)()) override;
   void restoreHooks() override;
   [[noreturn]] void terminate(uint8_t status) override;
 
-  const char* helpWord = nullptr;  // the platform's own word beside --help
+  std::map<std::string, FileFacts> nameFacts;
+  std::map<Handle, FileFacts> handleFacts;
+  // POSIX's, but for the code of a name too long.
+  PlatformDescription description = {"\n", 3, Failure{36, CodeSource::System}, nullptr};
   void (*breakHook)() = nullptr;
   int hookInstalls = 0;
   int hookRestores = 0;
@@ -85,11 +89,13 @@ class FakeSystem final : public SystemServices {
     std::string name;
     size_t position = 0;
   };
-  uint16_t begin(const std::string& op, Handle handle, uint16_t count, std::string bytes = {});
+  Failure begin(const std::string& op, Handle handle, uint16_t count, std::string bytes = {});
   std::string resolve(const std::string& name) const;
+  FileFacts factsOfFile(const std::string& name);
   std::map<Handle, OpenHandle> handles_;
   std::map<std::string, int> calls_;
-  std::map<std::pair<std::string, int>, uint16_t> failures_;
+  std::map<std::pair<std::string, int>, Failure> failures_;
+  std::map<std::string, uint64_t> indexes_;  // a number for each file a name or handle is on
   std::map<std::pair<std::string, int>, bool> breaks_;
   std::map<int, uint16_t> shortWrites_;
   Handle nextHandle_ = 5;

@@ -71,41 +71,45 @@ TEST_F(Dispositions, ABreakIgnoredAtTheStartStaysIgnored) {
 }
 
 TEST(PosixFailureCodes, DeviceLevelFailuresAndAFullDisk) {
+  constexpr CodeSource System = CodeSource::System;
+  constexpr CodeSource TextRule = CodeSource::TextRule;
+  constexpr CodeSource Device = CodeSource::Device;
   struct {
     int error;
     FailedStep step;
     uint16_t code;
+    CodeSource source;
   } cases[] = {
-      {EROFS, FailedStep::Open, 150},
-      {ENXIO, FailedStep::Open, 152},
-      {ENODEV, FailedStep::Read, 152},
-      {ENOMEDIUM, FailedStep::Open, 152},
-      {EIO, FailedStep::Write, 160},
-      {EIO, FailedStep::Read, 161},
-      {EIO, FailedStep::Open, 162},
-      {EIO, FailedStep::Create, 162},
-      {EIO, FailedStep::Close, 162},
-      {ENOSPC, FailedStep::Write, 101},
-      {EDQUOT, FailedStep::Write, 101},
-      {EFBIG, FailedStep::Write, 101},
-      {ENOENT, FailedStep::Open, ENOENT},
-      {EISDIR, FailedStep::Read, EISDIR},
-      {EPIPE, FailedStep::Write, EPIPE},
-      // The system's own 101 to 107 are not the text layer's codes of those numbers.
-      {ENETDOWN, FailedStep::Write, ENETDOWN},
-      {ENETUNREACH, FailedStep::Write, 1000 + ENETUNREACH},
-      {ENOTCONN, FailedStep::Write, 1000 + ENOTCONN},
-      {ESHUTDOWN, FailedStep::Write, ESHUTDOWN},
+      {EROFS, FailedStep::Open, 150, Device},
+      {ENXIO, FailedStep::Open, 152, Device},
+      {ENODEV, FailedStep::Read, 152, Device},
+      {ENOMEDIUM, FailedStep::Open, 152, Device},
+      {EIO, FailedStep::Write, 160, Device},
+      {EIO, FailedStep::Read, 161, Device},
+      {EIO, FailedStep::Open, 162, Device},
+      {EIO, FailedStep::Create, 162, Device},
+      {EIO, FailedStep::Close, 162, Device},
+      {ENOSPC, FailedStep::Write, 101, TextRule},
+      {EDQUOT, FailedStep::Write, 101, TextRule},
+      {EFBIG, FailedStep::Write, 101, TextRule},
+      {ENOENT, FailedStep::Open, ENOENT, System},
+      {EISDIR, FailedStep::Read, EISDIR, System},
+      {EPIPE, FailedStep::Write, EPIPE, System},
+      // The system's own 101 to 110 stay its own, not the text layer's codes
+      // of those numbers.
+      {ENETDOWN, FailedStep::Write, ENETDOWN, System},
+      {ENETUNREACH, FailedStep::Write, ENETUNREACH, System},
+      {ENOTCONN, FailedStep::Write, ENOTCONN, System},
+      {ESHUTDOWN, FailedStep::Write, ESHUTDOWN, System},
   };
-  for (const auto& c : cases) EXPECT_EQ(posixFailureCode(c.error, c.step), c.code) << c.error;
-}
-
-TEST(PosixFailureCodes, ACodeKeptApartIsDescribedAsTheSystemsOwn) {
   PosixSystem posix;
-  for (int error : {ENOENT, ENETDOWN, ENETUNREACH, ECONNRESET, ENOTCONN}) {
-    uint16_t code = posixFailureCode(error, FailedStep::Write);
-    EXPECT_FALSE(isTextRuleCode(code)) << error;
-    EXPECT_STREQ(posix.describe(code), strerror(error)) << error;
+  for (const auto& c : cases) {
+    const Failure failure = posixFailure(c.error, c.step);
+    EXPECT_EQ(failure.code, c.code) << c.error;
+    EXPECT_EQ(failure.source, c.source) << c.error;
+    if (c.source == System) {
+      EXPECT_STREQ(posix.describe(failure.code), strerror(c.error));
+    }
   }
 }
 
@@ -113,10 +117,22 @@ ByteText text(const std::string& s) {
   return ByteText{reinterpret_cast<const uint8_t*>(s.data()), static_cast<uint32_t>(s.size())};
 }
 
-// Which two names stand for one regular file, the only kind that a create
-// empties, on real files.
-TEST(PosixSameFile, OnlyARegularFileUnderAnyNameIsTheSame) {
-  char pattern[] = "/tmp/roundrobin-same-XXXXXX";
+FileFacts nameFacts(PosixSystem& posix, ByteText name) {
+  FileFacts facts;
+  posix.whatNameIs(name, facts);
+  return facts;
+}
+
+FileFacts handleFacts(PosixSystem& posix, int descriptor) {
+  FileFacts facts;
+  posix.whatHandleIs(static_cast<Handle>(descriptor), facts);
+  return facts;
+}
+
+// What names and descriptors stand for, on real files: the kind, and an
+// identity that tells a regular file under any name.
+TEST(PosixFacts, EachNameAndHandleSaysWhatItStandsFor) {
+  char pattern[] = "/tmp/roundrobin-facts-XXXXXX";
   ASSERT_NE(mkdtemp(pattern), nullptr);
   const std::string dir = pattern;
   const std::string file = dir + "/roster.txt";
@@ -126,59 +142,63 @@ TEST(PosixSameFile, OnlyARegularFileUnderAnyNameIsTheSame) {
   { std::ofstream(deep + "/other.txt") << "B\r\n"; }
   ASSERT_EQ(link(file.c_str(), (deep + "/hard").c_str()), 0);
   ASSERT_EQ(symlink(file.c_str(), (dir + "/soft").c_str()), 0);
+  ASSERT_EQ(symlink("loop", (dir + "/loop").c_str()), 0);
   ASSERT_EQ(mkfifo((dir + "/fifo").c_str(), 0600), 0);
+  PosixSystem posix;
+  const FileFacts roster = nameFacts(posix, text(file));
+  ASSERT_EQ(roster.kind, FileKind::Regular);
   struct {
     std::string name;
-    std::string other;
-    bool same;
-  } cases[] = {
-      {file, file, true},
-      {dir + "/./roster.txt", file, true},
-      {deep + "/../roster.txt", file, true},
-      {deep + "/hard", file, true},
-      {dir + "/soft", file, true},
-      {deep + "/other.txt", file, false},
-      {dir + "/missing", dir + "/missing", false},
-      {dir + "/fifo", dir + "/fifo", false},
-      {dir, dir, false},
-      {"/dev/null", "/dev/null", false},
-      {file + std::string(PATH_MAX, '/'), file, false},  // longer than any name here
+    FileKind kind;
+    bool theRoster;
+  } names[] = {
+      {dir + "/./roster.txt", FileKind::Regular, true},
+      {deep + "/../roster.txt", FileKind::Regular, true},
+      {deep + "/hard", FileKind::Regular, true},
+      {dir + "/soft", FileKind::Regular, true},
+      {deep + "/other.txt", FileKind::Regular, false},
+      {dir + "/missing", FileKind::Nothing, false},
+      {file + "/below", FileKind::Nothing, false},  // a file is no folder
+      {dir + "/loop", FileKind::Unwalkable, false},
+      {file + std::string(PATH_MAX, '/'), FileKind::Unwalkable, false},  // as long as no name
+      {dir + "/fifo", FileKind::Stream, false},
+      {dir, FileKind::Folder, false},
+      {"/dev/null", FileKind::Device, false},
   };
-  PosixSystem posix;
-  for (const auto& c : cases) {
-    EXPECT_EQ(posix.isSameRegularFile(text(c.name), text(c.other)), c.same) << c.name;
-    EXPECT_EQ(posix.isSameRegularFile(text(c.other), text(c.name)), c.same) << c.name;
+  for (const auto& n : names) {
+    const FileFacts facts = nameFacts(posix, text(n.name));
+    EXPECT_EQ(facts.kind, n.kind) << n.name;
+    EXPECT_EQ(isSameFile(facts, roster), n.theRoster) << n.name;
   }
+  EXPECT_EQ(nameFacts(posix, text(dir + "/loop")).failure.code, ELOOP);
   // Only a part of a longer word is the name.
   const std::string word = file + " more words";
   EXPECT_TRUE(
-      posix.isSameRegularFile(ByteText{text(word).bytes, uint32_t(file.size())}, text(file)));
+      isSameFile(nameFacts(posix, ByteText{text(word).bytes, uint32_t(file.size())}), roster));
 
   int open = ::open(file.c_str(), O_RDONLY);
   ASSERT_GE(open, 0);
-  EXPECT_EQ(posix.sameFileOn(text(deep + "/hard"), static_cast<Handle>(open)), SameFile::Regular);
-  EXPECT_EQ(posix.sameFileOn(text(deep + "/other.txt"), static_cast<Handle>(open)), SameFile::No);
+  EXPECT_TRUE(isSameFile(handleFacts(posix, open), roster));
   ::close(open);
-  open = ::open("/dev/null", O_RDONLY);
-  EXPECT_EQ(posix.sameFileOn(text("/dev/null"), static_cast<Handle>(open)), SameFile::No);
-  ::close(open);
+  EXPECT_EQ(handleFacts(posix, open).kind, FileKind::Unknown);
+  EXPECT_EQ(handleFacts(posix, open).failure.code, EBADF);
   // A pipe, a FIFO and a socket are found by their name in /proc, or their own.
   int ends[2];
   ASSERT_EQ(pipe(ends), 0);
-  const std::string writeEnd = "/proc/self/fd/" + std::to_string(ends[1]);
-  EXPECT_EQ(posix.sameFileOn(text(writeEnd), static_cast<Handle>(ends[1])), SameFile::Stream);
-  EXPECT_EQ(posix.sameFileOn(text(writeEnd), static_cast<Handle>(ends[0])), SameFile::Stream);
+  const FileFacts pipeName = nameFacts(posix, text("/proc/self/fd/" + std::to_string(ends[1])));
+  EXPECT_EQ(pipeName.kind, FileKind::Stream);
+  EXPECT_TRUE(isSameFile(pipeName, handleFacts(posix, ends[0])));
   ::close(ends[0]);
   ::close(ends[1]);
   ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, ends), 0);
-  const std::string socketEnd = "/proc/self/fd/" + std::to_string(ends[0]);
-  EXPECT_EQ(posix.sameFileOn(text(socketEnd), static_cast<Handle>(ends[0])), SameFile::Stream);
-  EXPECT_EQ(posix.sameFileOn(text(socketEnd), static_cast<Handle>(ends[1])), SameFile::No);
+  const FileFacts socketName = nameFacts(posix, text("/proc/self/fd/" + std::to_string(ends[0])));
+  EXPECT_TRUE(isSameFile(socketName, handleFacts(posix, ends[0])));
+  EXPECT_FALSE(isSameFile(socketName, handleFacts(posix, ends[1])));
   ::close(ends[0]);
   ::close(ends[1]);
   open = ::open((dir + "/fifo").c_str(), O_RDWR);
   ASSERT_GE(open, 0);
-  EXPECT_EQ(posix.sameFileOn(text(dir + "/fifo"), static_cast<Handle>(open)), SameFile::Stream);
+  EXPECT_TRUE(isSameFile(nameFacts(posix, text(dir + "/fifo")), handleFacts(posix, open)));
   ::close(open);
   std::string command = "rm -rf '" + dir + "'";
   ASSERT_EQ(system(command.c_str()), 0);

@@ -38,7 +38,7 @@ TEST(PosixWrite, AWholeTransferIsOneRequest) {
   PosixSystem posix;
   const std::string bytes = block('a');
   ServiceResult put = posix.write(static_cast<Handle>(ends[1]), bytesOf(bytes), 128);
-  EXPECT_EQ(put.error, 0);
+  EXPECT_EQ(put.failure.code, 0);
   EXPECT_EQ(put.value, 128);
   EXPECT_EQ(posix.write(static_cast<Handle>(ends[1]), bytesOf(bytes), 0).value, 0);
   close(ends[1]);
@@ -109,7 +109,7 @@ TEST(PosixWrite, ATransferThatASignalInterruptsIsMadeAgain) {
   sigaction(SIGUSR1, &saved, nullptr);
   close(ends[0]);
   EXPECT_EQ(signalsCaught.load(), 1);
-  EXPECT_EQ(put.error, 0);
+  EXPECT_EQ(put.failure.code, 0);
   EXPECT_EQ(put.value, 128);
   EXPECT_EQ(drained, std::string(filled, 'f') + bytes);
 }
@@ -137,7 +137,7 @@ TEST(PosixWrite, ATransferCutShortIsTakenUpUntilTheSystemRefusesTheRest) {
   kept << file.rdbuf();
   unlink(path);
   EXPECT_EQ(put.value, 50);
-  EXPECT_EQ(put.error, IoWriteIncomplete);  // EFBIG, as a full disk
+  EXPECT_EQ(put.failure.code, IoWriteIncomplete);  // EFBIG, as a full disk
   EXPECT_EQ(kept.str(), lead + bytes.substr(0, 50));
 }
 

@@ -118,7 +118,7 @@ TEST_F(Termination, TheFirstFailureIsReportedAndTheStatusIs1) {
 
 TEST_F(Termination, AFailureWhileClosingStandardOutputIsReportedAndTheEndGoesOn) {
   writeProgress(1);
-  fake.failCall("write", 1, 160);
+  fake.failCall("write", 1, 160, CodeSource::Device);
   EXPECT_THROW(endProcess(0), Terminated);
   EXPECT_EQ(fake.terminations, std::vector<uint8_t>{1});
   EXPECT_EQ(fake.files[FakeSystem::Err].bytes,
@@ -138,7 +138,7 @@ TEST_F(Termination, ABreakWhileTheFailureIsReportedEndsWith255) {
 
 TEST_F(Termination, ABreakCodeIsNeverTurnedIntoAFailureStatus) {
   IoResult = 5;
-  FirstFailure = FailureRecord{5, FailedStep::Read, true, &StdInput};
+  FirstFailure = FailureRecord{{5, CodeSource::System}, FailedStep::Read, &StdInput};
   EXPECT_THROW(breakHook(), Terminated);
   EXPECT_EQ(fake.terminations, std::vector<uint8_t>{255});
   EXPECT_EQ(fake.files[FakeSystem::Err].bytes, "");
@@ -156,28 +156,39 @@ TEST_F(Termination, ReportWording) {
   TextFile longNamed = {};
   bind(longNamed, ByteText{reinterpret_cast<const uint8_t*>(name100.data()), 100});
   const std::string shown = "'" + name100.substr(0, 79) + "...'";
+  constexpr CodeSource System = CodeSource::System;
+  constexpr CodeSource TextRule = CodeSource::TextRule;
+  constexpr CodeSource Device = CodeSource::Device;
   const std::vector<ReportCase> cases = {
       // Refused for its length before any request, whatever code the system has for it.
-      {{36, FailedStep::Open, false, &longNamed},
+      {{{36, System}, FailedStep::Open, &longNamed},
        "cannot open " + shown + ": file names are limited to 79 bytes"},
-      {{3, FailedStep::Create, false, &longNamed},
+      {{{3, System}, FailedStep::Create, &longNamed},
        "cannot create " + shown + ": file names are limited to 79 bytes"},
-      {{IoNotOpen, FailedStep::Close, false, &longNamed},
+      {{{IoNotOpen, TextRule}, FailedStep::Close, &longNamed},
        "cannot close " + shown + ": file not open"},
-      {{IoWriteIncomplete, FailedStep::Write, false, &named},
+      {{{IoWriteIncomplete, TextRule}, FailedStep::Write, &named},
        "cannot write 'pairs.txt': disk full"},
-      // A platform's own full disk reads the same.
-      {{IoWriteIncomplete, FailedStep::Write, true, &named}, "cannot write 'pairs.txt': disk full"},
-      {{IoSameFile, FailedStep::Create, false, &named},
+      {{{IoSameFile, TextRule}, FailedStep::Create, &named},
        "cannot create 'pairs.txt': it is the file being read"},
-      {{IoStandardErrorFile, FailedStep::Create, false, &named},
+      {{{IoStandardErrorFile, TextRule}, FailedStep::Create, &named},
        "cannot create 'pairs.txt': it is the file standard error writes"},
-      {{152, FailedStep::Open, true, &named}, "cannot open 'pairs.txt': device not ready"},
-      {{150, FailedStep::Create, true, &named},
+      {{{IoMaybeBeingRead, TextRule}, FailedStep::Create, &named},
+       "cannot create 'pairs.txt': it may be the file being read"},
+      {{{IoMaybeStandardOutput, TextRule}, FailedStep::Create, &named},
+       "cannot create 'pairs.txt': it may be the file standard output writes"},
+      {{{IoMaybeStandardError, TextRule}, FailedStep::Create, &named},
+       "cannot create 'pairs.txt': it may be the file standard error writes"},
+      {{{152, Device}, FailedStep::Open, &named}, "cannot open 'pairs.txt': device not ready"},
+      {{{150, Device}, FailedStep::Create, &named},
        "cannot create 'pairs.txt': write-protected medium"},
-      {{161, FailedStep::Read, true, &StdInput}, "cannot read standard input: read fault"},
-      {{181, FailedStep::Close, true, &named}, "cannot close 'pairs.txt': system code 181"},
-      {{13, FailedStep::Open, true, &named}, "cannot open 'pairs.txt': system code 13"},
+      {{{161, Device}, FailedStep::Read, &StdInput}, "cannot read standard input: read fault"},
+      // A device error with no words of its own reads as the system says.
+      {{{181, Device}, FailedStep::Close, &named}, "cannot close 'pairs.txt': system code 181"},
+      {{{13, System}, FailedStep::Open, &named}, "cannot open 'pairs.txt': system code 13"},
+      // A system's own code of a text rule's or a device error's number is the system's.
+      {{{101, System}, FailedStep::Write, &named}, "cannot write 'pairs.txt': system code 101"},
+      {{{161, System}, FailedStep::Read, &named}, "cannot read 'pairs.txt': system code 161"},
   };
   for (const ReportCase& c : cases) {
     fake.files[FakeSystem::Err].bytes.clear();

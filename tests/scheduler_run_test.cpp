@@ -69,7 +69,7 @@ TEST_F(SchedulerRun, ThePlatformsOwnHelpWordAloneAsksForTheUsage) {
   };
   for (const auto& row : rows) {
     startAfresh();
-    fake.helpWord = row.helpWord;
+    fake.description.otherHelpWord = row.helpWord;
     run(row.words);
     close(StdOutput);
     const std::string log = fake.requestLog();
@@ -81,12 +81,12 @@ TEST_F(SchedulerRun, ThePlatformsOwnHelpWordAloneAsksForTheUsage) {
 
 TEST_F(SchedulerRun, AReadFailurePartWayEndsTheRosterAndSilencesEveryWrite) {
   fake.files["r"] = FakeFile{names(30)};
-  fake.failCall("read", 2, 161);
+  fake.failCall("read", 2, 161, CodeSource::Device);
   EXPECT_EQ(run({"r", "p"}), 0);
   EXPECT_EQ(out(), "");
   EXPECT_EQ(fake.files["p"].bytes, "");
   EXPECT_GT(Scheduler.slotCount, 2);  // the rounds ran over the names read before it
-  EXPECT_EQ(FirstFailure.code, 161);
+  EXPECT_EQ(FirstFailure.failure.code, 161);
 }
 
 TEST_F(SchedulerRun, AFullDiskPartWayStopsBothFilesButTheRoundsRunOn) {

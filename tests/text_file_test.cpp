@@ -48,9 +48,9 @@ TEST_F(TextFiles, AMissingFileStoresTheSystemCodeAndLaterFilesStillOpen) {
 
   close(file);  // the failed file is Closed: 103 replaces the code
   EXPECT_EQ(IoResult, IoNotOpen);
-  EXPECT_EQ(FirstFailure.code, 2);
+  EXPECT_EQ(FirstFailure.failure.code, 2);
   EXPECT_EQ(FirstFailure.step, FailedStep::Open);
-  EXPECT_TRUE(FirstFailure.fromSystem);
+  EXPECT_EQ(FirstFailure.failure.source, CodeSource::System);
   EXPECT_EQ(FirstFailure.file, &file);
 }
 
@@ -154,7 +154,7 @@ TEST_F(TextFiles, AFileBeingReadIsNeverTruncatedByACreate) {
   EXPECT_EQ(fake.files["roster"].bytes, "A\r\nB\r\n");
   EXPECT_EQ(fake.requestLog(), "open");
   EXPECT_EQ(FirstFailure.step, FailedStep::Create);
-  EXPECT_FALSE(FirstFailure.fromSystem);
+  EXPECT_EQ(FirstFailure.failure.source, CodeSource::TextRule);
 }
 
 // The roster could not be read, but a create would still have emptied it.
@@ -261,13 +261,13 @@ TEST_F(TextFiles, AClosedReaderNoLongerGuardsItsFile) {
 
 TEST_F(TextFiles, LaterFailuresReplaceTheCodeButNotTheFirstFailure) {
   bind(file, text("nope"));
-  fake.failCall("open", 1, 152);
+  fake.failCall("open", 1, 152, CodeSource::Device);
   openForReading(file);
   bind(other, text("out"));
   fake.failCall("create", 1, 5);
   openForWriting(other);
   EXPECT_EQ(IoResult, 5);
-  EXPECT_EQ(FirstFailure.code, 152);
+  EXPECT_EQ(FirstFailure.failure.code, 152);
   EXPECT_EQ(FirstFailure.file, &file);
 }
 

@@ -13,75 +13,63 @@
 namespace {
 
 TEST(WindowsFailureCodes, DosNumbersStayTheDiskFullsAre101AndDeviceErrorsAreTheCriticalNumbers) {
+  constexpr CodeSource System = CodeSource::System;
+  constexpr CodeSource TextRule = CodeSource::TextRule;
+  constexpr CodeSource Device = CodeSource::Device;
   struct {
     uint32_t error;
     uint16_t code;
+    CodeSource source;
   } cases[] = {
-      {2, 2},
-      {3, 3},
-      {4, 4},
-      {5, 5},
-      {6, 6},
-      {15, 15},
-      {18, 18},
-      {32, 32},
-      {87, 87},
-      {123, 123},
-      {206, 206},
-      {267, 267},
-      {112, 101},
-      {39, 101},
-      {19, 150},
-      {20, 151},
-      {21, 152},
-      {22, 153},
-      {25, 156},
-      {27, 158},
-      {28, 159},
-      {29, 160},
-      {30, 161},
-      {31, 162},
-      {1, 1},
-      {995, 995},
-      {0xFFFF, 0xFFFF},
+      {2, 2, System},
+      {3, 3, System},
+      {4, 4, System},
+      {5, 5, System},
+      {6, 6, System},
+      {15, 15, System},
+      {18, 18, System},
+      {32, 32, System},
+      {87, 87, System},
+      {123, 123, System},
+      {206, 206, System},
+      {267, 267, System},
+      {112, 101, TextRule},
+      {39, 101, TextRule},
+      {19, 150, Device},
+      {20, 151, Device},
+      {21, 152, Device},
+      {22, 153, Device},
+      {25, 156, Device},
+      {27, 158, Device},
+      {28, 159, Device},
+      {29, 160, Device},
+      {30, 161, Device},
+      {31, 162, Device},
+      {1, 1, System},
+      {995, 995, System},
+      {0xFFFF, 0xFFFF, System},
       // No code, or one wider than 16 bits, would read as success or as another failure.
-      {0, 0xFFFF},
-      {0x10000, 0xFFFF},
-      {0x80070005, 0xFFFF},
-      {win32::ErrorNoCodeLeft, 0xFFFF},
-      {0xF000, 0xFFFF},
-      // The system's own 101, 107 and 150 to 181 are not the text layer's or a device's.
-      {101, 0xF000 + 101},
-      {107, 0xF000 + 107},
-      {150, 0xF000 + 150},
-      {161, 0xF000 + 161},
-      {181, 0xF000 + 181},
-      {100, 100},
-      {108, 108},
-      {182, 182},
+      {0, 0xFFFF, System},
+      {0x10000, 0xFFFF, System},
+      {0x80070005, 0xFFFF, System},
+      {win32::ErrorNoCodeLeft, 0xFFFF, System},
+      // The system's own 101, 107 and 150 to 181 stay the system's, not the
+      // text layer's or a device's.
+      {101, 101, System},
+      {107, 107, System},
+      {150, 150, System},
+      {161, 161, System},
+      {181, 181, System},
+      {0xF000, 0xF000, System},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(windowsFailureCode(c.error), c.code) << "Win32 error " << c.error;
+    const Failure failure = windowsFailure(c.error);
+    EXPECT_EQ(failure.code, c.code) << "Win32 error " << c.error;
+    EXPECT_EQ(failure.source, c.source) << "Win32 error " << c.error;
   }
-}
-
-TEST(WindowsFailureCodes, AStoredSystemCodeGivesBackTheWin32Code) {
-  for (uint32_t error : {1u, 5u, 100u, 101u, 106u, 150u, 161u, 181u, 267u, 995u, 0xEFFFu}) {
-    uint16_t code = windowsFailureCode(error);
-    EXPECT_FALSE(isTextRuleCode(code) || isDeviceErrorCode(code)) << error;
-    EXPECT_EQ(windowsSystemCode(code), error);
-  }
-  EXPECT_EQ(windowsSystemCode(UnknownWindowsFailure), UnknownWindowsFailure);
-}
-
-TEST(WindowsFailureCodes, TheDeviceErrorsAreTheTextLayersDeviceCodes) {
-  for (uint32_t error = win32::ErrorWriteProtect; error <= win32::ErrorGenFailure; ++error) {
-    uint16_t code = windowsFailureCode(error);
-    EXPECT_TRUE(isDeviceErrorCode(code)) << error;
-  }
-  EXPECT_STREQ(deviceErrorMeaning(windowsFailureCode(win32::ErrorNotReady)),
+  EXPECT_STREQ(deviceErrorMeaning(windowsFailure(win32::ErrorNotReady).code),
                deviceErrorMeaning(DeviceErrorBase + DriveNotReady));
-  EXPECT_STREQ(deviceErrorMeaning(windowsFailureCode(win32::ErrorWriteProtect)),
+  EXPECT_STREQ(deviceErrorMeaning(windowsFailure(win32::ErrorWriteProtect).code),
                deviceErrorMeaning(DeviceErrorBase + WriteProtected));
 }
 

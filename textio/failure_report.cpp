@@ -40,6 +40,12 @@ const char* textRuleMeaning(uint16_t code) {
       return "it is the file being read";
     case IoStandardErrorFile:
       return "it is the file standard error writes";
+    case IoMaybeBeingRead:
+      return "it may be the file being read";
+    case IoMaybeStandardOutput:
+      return "it may be the file standard output writes";
+    case IoMaybeStandardError:
+      return "it may be the file standard error writes";
   }
   return nullptr;
 }
@@ -53,16 +59,26 @@ void appendReason(MessageLine& line, const FailureRecord& failure) {
     appendText(line, "file names are limited to 79 bytes");
     return;
   }
-  // A platform stores 101 for its own full-disk failures too: the words are the same.
-  bool textRule = !failure.fromSystem || failure.code == IoWriteIncomplete;
-  const char* meaning = textRule ? textRuleMeaning(failure.code) : deviceErrorMeaning(failure.code);
-  if (meaning == nullptr && !textRule) meaning = services().describe(failure.code);
+  const Failure& what = failure.failure;
+  const char* meaning = nullptr;
+  switch (what.source) {
+    case CodeSource::TextRule:
+      meaning = textRuleMeaning(what.code);
+      break;
+    case CodeSource::Device:  // one without words of its own reads as the system says
+      meaning = deviceErrorMeaning(what.code);
+      if (meaning == nullptr) meaning = services().describe(what.code);
+      break;
+    case CodeSource::System:
+      meaning = services().describe(what.code);
+      break;
+  }
   if (meaning != nullptr) {
     appendText(line, meaning);
     return;
   }
   appendText(line, "failure code ");
-  appendNumber(line, failure.code);
+  appendNumber(line, what.code);
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 uint16_t IoResult = 0;
 FailureRecord FirstFailure = {};
 
-void storeFailure(uint16_t code, FailedStep step, bool fromSystem, const TextFile& file) {
-  IoResult = code;
-  if (FirstFailure.code == 0) FirstFailure = FailureRecord{code, step, fromSystem, &file};
+void storeFailure(Failure failure, FailedStep step, const TextFile& file) {
+  IoResult = failure.code;
+  if (FirstFailure.failure.code == 0) FirstFailure = FailureRecord{failure, step, &file};
 }

@@ -3,23 +3,22 @@
 
 #include <stdint.h>
 
+#include "textio/failure.h"
+
 struct TextFile;
 
-// Codes the text layer stores of its own; every other code is the system's.
+// Codes the text layer stores of its own.
 constexpr uint16_t IoWriteIncomplete = 101;
 constexpr uint16_t IoNotBound = 102;
 constexpr uint16_t IoNotOpen = 103;
 constexpr uint16_t IoNotOpenForInput = 104;
 constexpr uint16_t IoNotOpenForOutput = 105;
-constexpr uint16_t IoSameFile = 106;           // a create would truncate a file being read
-constexpr uint16_t IoStandardErrorFile = 107;  // a create would truncate standard error's file
-
-// Whether the text layer stores this code of its own. A platform whose system
-// has a code of the same number stores that one apart, so that it is not read
-// as the text rule's.
-inline bool isTextRuleCode(uint16_t code) {
-  return code >= IoWriteIncomplete && code <= IoStandardErrorFile;
-}
+// A create refused, as it would truncate a file in use, or might.
+constexpr uint16_t IoSameFile = 106;             // the file being read
+constexpr uint16_t IoStandardErrorFile = 107;    // the file standard error writes
+constexpr uint16_t IoMaybeBeingRead = 108;       // what is read could not be looked up
+constexpr uint16_t IoMaybeStandardOutput = 109;  // what standard output writes could not be
+constexpr uint16_t IoMaybeStandardError = 110;   // what standard error writes could not be
 
 // While non-zero, every read finds end of data and every write does nothing.
 extern uint16_t IoResult;
@@ -28,13 +27,17 @@ extern uint16_t IoResult;
 enum class FailedStep : uint8_t { Open, Create, Read, Write, Close };
 
 struct FailureRecord {
-  uint16_t code;  // 0 while the run has met no failure
+  Failure failure;  // code 0 while the run has met no failure
   FailedStep step;
-  bool fromSystem;  // the code came from a system service, not a text rule
   const TextFile* file;
 };
 
 // The first failure of the run: IoResult keeps only the latest code.
 extern FailureRecord FirstFailure;
 
-void storeFailure(uint16_t code, FailedStep step, bool fromSystem, const TextFile& file);
+void storeFailure(Failure failure, FailedStep step, const TextFile& file);
+
+// One of the text layer's own codes, as a failure.
+inline Failure textRuleFailure(uint16_t code) {
+  return Failure{code, CodeSource::TextRule};
+}

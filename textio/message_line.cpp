@@ -62,7 +62,7 @@ void appendFileName(MessageLine& line, const TextFile& file) {
 }
 
 void sendMessage(MessageLine& line) {
-  const char* end = services().messageLineEnd();
+  const char* end = platform().lineEnd;
   for (; *end != 0; ++end) line.chars[line.length++] = static_cast<uint8_t>(*end);
   services().write(StdErrorHandle, line.chars, line.length);
 }

@@ -33,7 +33,7 @@ void endProcess(int16_t code) {
   close(StdInput);
   close(StdOutput);
   // A run that met a failure says so, rather than look like a success.
-  if (ExitCode != ExitBreak && FirstFailure.code != 0) {
+  if (ExitCode != ExitBreak && FirstFailure.failure.code != 0) {
     reportFailure(FirstFailure);
     ExitCode = ExitFailed;
   }

@@ -9,6 +9,7 @@ struct MissingStandIn {
   uint16_t error;  // the system's code for the failed open of its null device
 };
 
-// "cannot open 'NUL' in place of closed standard output: ...", on standard
-// error, which may itself be the closed one: then nothing is seen.
-void reportMissingStandIn(const char* nullDevice, MissingStandIn missing);
+// "cannot open 'NUL' in place of closed standard output: ...", with what
+// the stand-in is, on standard error, which may itself be the closed one:
+// then nothing is seen.
+void reportMissingStandIn(const char* standIn, MissingStandIn missing);

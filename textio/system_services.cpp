@@ -2,12 +2,18 @@
 
 namespace {
 SystemServices* current = nullptr;
-}
+const PlatformDescription* currentPlatform = nullptr;
+}  // namespace
 
 SystemServices& services() {
   return *current;
 }
 
-void useServices(SystemServices& implementation) {
+const PlatformDescription& platform() {
+  return *currentPlatform;
+}
+
+void useServices(SystemServices& implementation, const PlatformDescription& description) {
   current = &implementation;
+  currentPlatform = &description;
 }

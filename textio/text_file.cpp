@@ -1,5 +1,6 @@
 #include "textio/text_file.h"
 
+#include "textio/create_guard.h"
 #include "textio/io_result.h"
 
 namespace {
@@ -42,22 +43,11 @@ void unlinkOpen(TextFile& file) {
   refreshSharing();
 }
 
-// Creating a file that this process reads, or tried to read, would truncate
-// it before it is read.
-bool isBeingRead(const TextFile& file) {
-  for (const TextFile* other = openFiles; other != nullptr; other = other->nextOpen) {
-    if (other->guardsName && services().isSameRegularFile(file.boundName, other->boundName)) {
-      return true;
-    }
-  }
-  return false;
-}
-
 // Takes the handle of a successful request; false, with the failure stored,
 // when it failed.
 bool takeHandle(TextFile& file, ServiceResult opened, FailedStep step) {
-  if (opened.error != 0) {
-    storeFailure(opened.error, step, true, file);
+  if (opened.failure.code != 0) {
+    storeFailure(opened.failure, step, file);
     return false;
   }
   file.handle = opened.value;
@@ -68,35 +58,30 @@ bool takeHandle(TextFile& file, ServiceResult opened, FailedStep step) {
 bool openNamed(TextFile& file, uint16_t mode) {
   FailedStep step = mode == Input ? FailedStep::Open : FailedStep::Create;
   if (file.nameTooLong) {  // refused here: no request is made
-    storeFailure(services().nameTooLongCode(), step, false, file);
+    storeFailure(platform().nameTooLong, step, file);
     return false;
   }
   if (mode == Input) return takeHandle(file, services().openReadOnly(file.name), step);
-  if (isBeingRead(file)) {
-    storeFailure(IoSameFile, step, false, file);
-    return false;
+  const CreateVerdict verdict = judgeCreate(file, openFiles);
+  switch (verdict.action) {
+    case CreateAction::Create:
+      return takeHandle(file, services().create(file.name), step);
+    case CreateAction::ShareStandardOutput:
+      file.handle = StdOutputHandle;
+      return true;
+    case CreateAction::Refuse:
+      break;
   }
-  // A second handle on the file or pipe that standard output writes would
-  // truncate it, or cut into its lines with 128-byte blocks: the two share
-  // handle 1.
-  if (services().sameFileOn(file.boundName, StdOutputHandle) != SameFile::No) {
-    file.handle = StdOutputHandle;
-    return true;
-  }
-  // The create would empty what standard error was given to keep, and the
-  // messages would land among the pairing lines.
-  if (services().sameFileOn(file.boundName, StdErrorHandle) == SameFile::Regular) {
-    storeFailure(IoStandardErrorFile, step, false, file);
-    return false;
-  }
-  return takeHandle(file, services().create(file.name), step);
+  storeFailure(verdict.refusal, step, file);
+  return false;
 }
 
 void open(TextFile& file, uint16_t mode) {
   if (file.mode == Input || file.mode == Output) {
     close(file);
   } else if (file.mode != Closed) {
-    storeFailure(IoNotBound, mode == Input ? FailedStep::Open : FailedStep::Create, false, file);
+    storeFailure(textRuleFailure(IoNotBound), mode == Input ? FailedStep::Open : FailedStep::Create,
+                 file);
     return;
   }
   unlinkOpen(file);  // the guard of an earlier failed open ends here
@@ -112,7 +97,9 @@ void open(TextFile& file, uint16_t mode) {
   if (!opened) {
     file.mode = Closed;
   } else if (mode == Output) {
-    file.isDevice = services().isCharacterDevice(file.handle);
+    static FileFacts output;  // fixed storage: it is large beside a DOS program's stack
+    services().whatHandleIs(file.handle, output);
+    file.isDevice = output.kind == FileKind::Device;
   }
   if (opened || file.guardsName) linkOpen(file);
 }
@@ -145,14 +132,14 @@ void openForWriting(TextFile& file) {
 
 void close(TextFile& file) {
   if (file.mode != Input && file.mode != Output) {
-    storeFailure(IoNotOpen, FailedStep::Close, false, file);
+    storeFailure(textRuleFailure(IoNotOpen), FailedStep::Close, file);
     unlinkOpen(file);  // a failed open's guard ends with it
     return;
   }
   if (file.mode == Output) flushBuffer(file);
-  if (!services().isStandardHandle(file.handle)) {
-    uint16_t error = services().close(file.handle);
-    if (error != 0) storeFailure(error, FailedStep::Close, true, file);
+  if (file.handle >= platform().standardHandles) {
+    ServiceResult closed = services().close(file.handle);
+    if (closed.failure.code != 0) storeFailure(closed.failure, FailedStep::Close, file);
   }
   file.mode = Closed;
   unlinkOpen(file);
@@ -161,8 +148,8 @@ void close(TextFile& file) {
 void fillBuffer(TextFile& file) {
   ServiceResult got = services().read(file.handle, file.buffer, TextBufferSize);
   file.bufferPos = 0;
-  file.bufferEnd = got.error == 0 ? got.value : 0;
-  if (got.error != 0) storeFailure(got.error, FailedStep::Read, true, file);
+  file.bufferEnd = got.failure.code == 0 ? got.value : 0;
+  if (got.failure.code != 0) storeFailure(got.failure, FailedStep::Read, file);
 }
 
 void flushBuffer(TextFile& file) {
@@ -170,10 +157,10 @@ void flushBuffer(TextFile& file) {
   uint16_t count = file.bufferPos;
   file.bufferPos = 0;
   ServiceResult put = services().write(file.handle, file.buffer, count);
-  if (put.error != 0) {
-    storeFailure(put.error, FailedStep::Write, true, file);
+  if (put.failure.code != 0) {
+    storeFailure(put.failure, FailedStep::Write, file);
   } else if (!file.isDevice && put.value < count) {
-    storeFailure(IoWriteIncomplete, FailedStep::Write, false, file);
+    storeFailure(textRuleFailure(IoWriteIncomplete), FailedStep::Write, file);
   }
 }
 

@@ -8,7 +8,7 @@ namespace {
 bool mayRead(TextFile& file, FailedStep step) {
   if (IoResult != 0) return false;
   if (file.mode != Input) {
-    storeFailure(IoNotOpenForInput, step, false, file);
+    storeFailure(textRuleFailure(IoNotOpenForInput), step, file);
     return false;
   }
   return true;

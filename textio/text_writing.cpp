@@ -9,7 +9,7 @@ namespace {
 bool mayWrite(TextFile& file) {
   if (IoResult != 0) return false;
   if (file.mode != Output) {
-    storeFailure(IoNotOpenForOutput, FailedStep::Write, false, file);
+    storeFailure(textRuleFailure(IoNotOpenForOutput), FailedStep::Write, file);
     return false;
   }
   return true;

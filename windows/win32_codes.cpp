@@ -3,22 +3,20 @@
 #include "textio/device_errors.h"
 #include "textio/io_result.h"
 
-uint16_t windowsFailureCode(uint32_t error) {
+Failure windowsFailure(uint32_t error) {
   using namespace win32;
-  if (error == ErrorDiskFull || error == ErrorHandleDiskFull) return IoWriteIncomplete;
+  if (error == ErrorDiskFull || error == ErrorHandleDiskFull) {
+    return textRuleFailure(IoWriteIncomplete);
+  }
   if (error >= ErrorWriteProtect && error <= ErrorGenFailure) {
-    return static_cast<uint16_t>(DeviceErrorBase + (error - ErrorWriteProtect));
+    return Failure{static_cast<uint16_t>(DeviceErrorBase + (error - ErrorWriteProtect)),
+                   CodeSource::Device};
   }
   // Zero would read as success, and a wider code would be cut to another one.
-  if (error == ErrorSuccess || error >= WindowsSharedNumberOffset) return UnknownWindowsFailure;
-  uint16_t code = static_cast<uint16_t>(error);
-  if (isTextRuleCode(code) || isDeviceErrorCode(code)) return WindowsSharedNumberOffset + code;
-  return code;
-}
-
-uint32_t windowsSystemCode(uint16_t code) {
-  bool apart = code >= WindowsSharedNumberOffset && code != UnknownWindowsFailure;
-  return apart ? code - WindowsSharedNumberOffset : code;
+  if (error == ErrorSuccess || error > UnknownWindowsFailure) {
+    return Failure{UnknownWindowsFailure, CodeSource::System};
+  }
+  return Failure{static_cast<uint16_t>(error), CodeSource::System};
 }
 
 namespace {

@@ -5,6 +5,8 @@
 
 #include <stdint.h>
 
+#include "textio/failure.h"
+
 namespace win32 {
 constexpr uint32_t ErrorSuccess = 0;
 constexpr uint32_t ErrorFileNotFound = 2;
@@ -42,20 +44,11 @@ constexpr uint32_t ErrorNoCodeLeft = 0xFFFFFFFF;
 // What a failing call stores for no code, or for one too wide to keep.
 constexpr uint16_t UnknownWindowsFailure = 0xFFFF;
 
-// A Win32 code that shares its number with one of the text layer's own codes
-// or with a device error's (161, a bad path name, is a read fault's) is
-// stored this far up, so that its report still gives the system's words.
-// Codes from here on are too wide to keep.
-constexpr uint16_t WindowsSharedNumberOffset = 0xF000;
-
-// The code a failing call stores for the Win32 code it left: the code itself
-// (Windows kept DOS's numbers), or itself plus WindowsSharedNumberOffset; 101
-// for a full disk, DeviceErrorBase plus the DOS critical-error number for the
+// What a failing call stores for the Win32 code it left: the code itself,
+// the system's own (Windows kept DOS's numbers); the text layer's 101 for a
+// full disk; DeviceErrorBase plus the DOS critical-error number for the
 // device errors 19 to 31.
-uint16_t windowsFailureCode(uint32_t error);
-
-// The Win32 code behind a stored code that is the system's own.
-uint32_t windowsSystemCode(uint16_t code);
+Failure windowsFailure(uint32_t error);
 
 // Fixed words for the codes a run is likely to meet; null for the others.
 const char* windowsCodeWords(uint16_t code);

@@ -13,8 +13,8 @@ constinit WindowsSystem windows;
 }  // namespace
 
 extern "C" [[noreturn]] void windowsMain() {
-  windows.takeStandardHandles();
-  useServices(windows);
+  windows.guardStandardHandles();
+  useServices(windows, WindowsPlatform);
   startProcess();
   const char* const parts[] = {textAfterProgramName(GetCommandLineA())};
   endProcess(runScheduler(CommandTail{parts, 1}));

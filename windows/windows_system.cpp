@@ -49,7 +49,7 @@ CallResult systemCall(Call call) {
 }
 
 ServiceResult failure(DWORD error, uint16_t done = 0) {
-  return ServiceResult{done, windowsFailureCode(error)};
+  return ServiceResult{done, windowsFailure(error)};
 }
 
 HANDLE systemHandle(Handle handle) {
@@ -61,7 +61,7 @@ ServiceResult keep(HANDLE opened) {
   for (Handle handle = StdErrorHandle + 1; handle < HandleCount; ++handle) {
     if (systemHandles[handle] == nullptr) {
       systemHandles[handle] = opened;
-      return ServiceResult{handle, 0};
+      return ServiceResult{handle, {}};
     }
   }
   systemCall([=] { return outcome(CloseHandle(opened)); });
@@ -78,45 +78,36 @@ ServiceResult openWith(const char* name, DWORD access, DWORD share, DWORD dispos
   return keep(opened);
 }
 
-DWORD fileType(HANDLE handle) {
-  return systemCall([=] { return CallResult{GetFileType(handle), 0}; }).value;
-}
-
-bool identify(HANDLE handle, FileIdentity& identity) {
-  return systemCall([&] { return CallResult{identifyFile(handle, identity), 0}; }).value != 0;
-}
-
 // A whole name, zero-terminated, as long as the system takes one.
 char wholeName[32768];
-
-// What a whole name stands for: a regular disk file (its identity filled in),
-// something else (a device, a pipe, a folder), nothing at all, or what the
-// lookup could not tell: a name too long for these calls still names a file.
-enum class Named : uint8_t { Regular, Other, Missing, Failed };
 
 bool leadsToNothing(DWORD error) {
   return error == win32::ErrorFileNotFound || error == win32::ErrorPathNotFound ||
          error == win32::ErrorInvalidDrive || error == win32::ErrorInvalidName;
 }
 
-// The name is opened with no access at all: this reads nothing, changes
-// nothing, and works on a file that cannot be read, and on a folder too.
-Named identifyNamed(ByteText name, FileIdentity& identity) {
-  if (name.length >= sizeof wholeName) return Named::Failed;
-  for (uint32_t at = 0; at < name.length; ++at) wholeName[at] = static_cast<char>(name.bytes[at]);
-  wholeName[name.length] = 0;
-  HANDLE named = INVALID_HANDLE_VALUE;
-  CallResult made = systemCall([&] {
-    named = CreateFileA(wholeName, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                        nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    return CallResult{0, named == INVALID_HANDLE_VALUE ? lastFailure() : 0};
-  });
-  if (named == INVALID_HANDLE_VALUE) {
-    return leadsToNothing(made.error) ? Named::Missing : Named::Failed;
+bool isSlash(uint8_t byte) {
+  return byte == '\\' || byte == '/';
+}
+
+// A name in the pipes' namespace, \\.\pipe\NAME or \\?\pipe\NAME: opening
+// one, even with no access, connects to its server.
+bool isPipeName(ByteText name) {
+  const uint8_t* at = name.bytes;
+  if (name.length < 9 || !isSlash(at[0]) || !isSlash(at[1]) || (at[2] != '.' && at[2] != '?') ||
+      !isSlash(at[3]) || !isSlash(at[8])) {
+    return false;
   }
-  bool regular = identify(named, identity);
-  systemCall([=] { return outcome(CloseHandle(named)); });
-  return regular ? Named::Regular : Named::Other;
+  const char pipe[] = "pipe";
+  for (int i = 0; i < 4; ++i) {
+    if ((at[4 + i] | 0x20) != pipe[i]) return false;
+  }
+  return true;
+}
+
+void untold(FileKind kind, DWORD error, FileFacts& facts) {
+  facts.kind = kind;
+  facts.failure = windowsFailure(error);
 }
 
 // The system's own words for a code without fixed ones, on one line.
@@ -141,7 +132,14 @@ const char* systemWords(DWORD code) {
 
 }  // namespace
 
-void WindowsSystem::takeStandardHandles() {
+const PlatformDescription WindowsPlatform = {
+    "\r\n",
+    StdErrorHandle + 1,
+    Failure{win32::ErrorFilenameExcedRange, CodeSource::System},
+    "/?",
+};
+
+void WindowsSystem::guardStandardHandles() {
   const DWORD which[] = {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE};
   for (Handle handle = 0; handle <= StdErrorHandle; ++handle) {
     HANDLE given = GetStdHandle(which[handle]);
@@ -175,10 +173,10 @@ ServiceResult WindowsSystem::read(Handle handle, uint8_t* buffer, uint16_t count
   });
   // A pipe whose writer has gone, or a handle at its end, is the end of the data.
   if (got.error == win32::ErrorBrokenPipe || got.error == win32::ErrorHandleEof) {
-    return ServiceResult{0, 0};
+    return ServiceResult{0, {}};
   }
   if (got.error != 0) return failure(got.error);
-  return ServiceResult{static_cast<uint16_t>(got.value), 0};
+  return ServiceResult{static_cast<uint16_t>(got.value), {}};
 }
 
 ServiceResult WindowsSystem::write(Handle handle, const uint8_t* bytes, uint16_t count) {
@@ -195,51 +193,61 @@ ServiceResult WindowsSystem::write(Handle handle, const uint8_t* bytes, uint16_t
     if (put.error != 0) return failure(put.error, done);
     if (put.value == 0) break;
   }
-  return ServiceResult{done, 0};
+  return ServiceResult{done, {}};
 }
 
-uint16_t WindowsSystem::close(Handle handle) {
+ServiceResult WindowsSystem::close(Handle handle) {
   HANDLE open = systemHandle(handle);
-  if (open == nullptr) return windowsFailureCode(win32::ErrorInvalidHandle);
+  if (open == nullptr) return failure(win32::ErrorInvalidHandle);
   systemHandles[handle] = nullptr;
   CallResult closed = systemCall([=] { return outcome(CloseHandle(open)); });
-  return closed.error == 0 ? 0 : windowsFailureCode(closed.error);
+  return closed.error == 0 ? ServiceResult{0, {}} : failure(closed.error);
 }
 
-bool WindowsSystem::isCharacterDevice(Handle handle) {
-  return fileType(systemHandle(handle)) == FILE_TYPE_CHAR;
+// The name is opened with no access at all: this reads nothing, changes
+// nothing, and works on a file that cannot be read, and on a folder too.
+void WindowsSystem::whatNameIs(ByteText name, FileFacts& facts) {
+  facts = FileFacts{};
+  if (isPipeName(name)) {
+    facts.kind = FileKind::Stream;
+    return;
+  }
+  if (name.length >= sizeof wholeName) {
+    return untold(FileKind::Unwalkable, win32::ErrorFilenameExcedRange, facts);
+  }
+  for (uint32_t at = 0; at < name.length; ++at) wholeName[at] = static_cast<char>(name.bytes[at]);
+  wholeName[name.length] = 0;
+  HANDLE named = INVALID_HANDLE_VALUE;
+  CallResult made = systemCall([&] {
+    named = CreateFileA(wholeName, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                        nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    return CallResult{0, named == INVALID_HANDLE_VALUE ? lastFailure() : 0};
+  });
+  if (named == INVALID_HANDLE_VALUE) {
+    if (leadsToNothing(made.error)) return;
+    const bool tooLong = made.error == win32::ErrorFilenameExcedRange;
+    return untold(tooLong ? FileKind::Unwalkable : FileKind::Unknown, made.error, facts);
+  }
+  systemCall([&] {
+    factsOfHandle(named, facts);
+    return CallResult{0, 0};
+  });
+  systemCall([=] { return outcome(CloseHandle(named)); });
 }
 
-// The same volume and file index: any spelling, short names and hard links too.
-bool WindowsSystem::isSameRegularFile(ByteText name, ByteText otherName) {
-  FileIdentity named;
-  FileIdentity other;
-  Named namedIs = identifyNamed(name, named);
-  Named otherIs = identifyNamed(otherName, other);
-  if (namedIs == Named::Missing || otherIs == Named::Missing) return false;
-  if (namedIs == Named::Other || otherIs == Named::Other) return false;
-  // A file that could not be looked up could be the other: the create that
-  // asks is refused rather than truncate it unchecked.
-  if (namedIs == Named::Failed || otherIs == Named::Failed) return true;
-  return isSameFile(named, other);
-}
-
-// Only a disk file has an identity here: a pipe is never found the same.
-SameFile WindowsSystem::sameFileOn(ByteText name, Handle handle) {
-  FileIdentity named;
-  FileIdentity open;
-  bool same = identifyNamed(name, named) == Named::Regular &&
-              identify(systemHandle(handle), open) && isSameFile(named, open);
-  return same ? SameFile::Regular : SameFile::No;
-}
-
-uint16_t WindowsSystem::nameTooLongCode() {
-  return windowsFailureCode(win32::ErrorFilenameExcedRange);
+void WindowsSystem::whatHandleIs(Handle handle, FileFacts& facts) {
+  HANDLE open = systemHandle(handle);
+  facts = FileFacts{};
+  if (open == nullptr) return;  // the stand-in, as the missing handle: nothing
+  systemCall([&] {
+    factsOfHandle(open, facts);
+    return CallResult{0, 0};
+  });
 }
 
 const char* WindowsSystem::describe(uint16_t code) {
   const char* words = windowsCodeWords(code);
-  return words != nullptr ? words : systemWords(windowsSystemCode(code));
+  return words != nullptr ? words : systemWords(code);
 }
 
 void WindowsSystem::installHooks(void (*breakHook)()) {

@@ -5,6 +5,8 @@
 
 #include "textio/system_services.h"
 
+extern const PlatformDescription WindowsPlatform;
+
 class WindowsSystem final : public SystemServices {
  public:
   // Takes the standard handles. One that is missing or no longer valid gets a
@@ -12,21 +14,17 @@ class WindowsSystem final : public SystemServices {
   // device: a handle that the system gives again to a file the tool opens
   // never reaches it. The stand-in is an entry of the table, so there is
   // always one to be had.
-  void takeStandardHandles();
+  void guardStandardHandles();
 
   ServiceResult openReadOnly(const char* name) override;
   ServiceResult create(const char* name) override;
   ServiceResult read(Handle handle, uint8_t* buffer, uint16_t count) override;
   ServiceResult write(Handle handle, const uint8_t* bytes, uint16_t count) override;
-  uint16_t close(Handle handle) override;
-  bool isCharacterDevice(Handle handle) override;
-  bool isStandardHandle(Handle handle) override { return handle <= StdErrorHandle; }
-  bool isSameRegularFile(ByteText name, ByteText otherName) override;
-  SameFile sameFileOn(ByteText name, Handle handle) override;
-  uint16_t nameTooLongCode() override;
+  ServiceResult close(Handle handle) override;
+  // A name in the pipes' namespace is a pipe, looked up without opening it.
+  void whatNameIs(ByteText name, FileFacts& facts) override;
+  void whatHandleIs(Handle handle, FileFacts& facts) override;
   const char* describe(uint16_t code) override;
-  const char* messageLineEnd() override { return "\r\n"; }
-  const char* otherHelpWord() override { return "/?"; }
   void installHooks(void (*breakHook)()) override;
   void restoreHooks() override;
   [[noreturn]] void terminate(uint8_t status) override;
