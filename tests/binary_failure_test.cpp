@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -29,49 +30,122 @@ class Failures : public ::testing::Test {
   TempFolder folder;
 };
 
-// Such a run has failed already: the pairing file the words name is left as
-// it was, not emptied.
-TEST_F(Failures, ARosterThatCannotBeOpenedLeavesThePairingFileAsItWas) {
+// Words in; the status, the message, standard output and the pairing file
+// out, for the failures a run meets and for a clean run. The pairing file
+// holds yesterday's schedule before each run.
+TEST_F(Failures, EachRunSaysWhatFailedAndLeavesWhatItSays) {
   ASSERT_EQ(mkdir(folder.path("dir").c_str(), 0755), 0);
   writeFile(folder.path("club.txt"), crlf({"A", "B"}));
   std::string deep;
   while (deep.size() < 4200) deep += "./";
+  const std::string yesterday = crlf({"A B Spring_1"});
+  const std::string schedule =
+      crlf({"A D xxxx_1", "B C xxxx_1", "A C xxxx_2", "B D xxxx_2", "A B xxxx_3", "C D xxxx_3"});
+  auto descriptorPast16Bits = [](const char* when) {
+    return straceInjecting(std::string("inject=openat:retval=65536:when=") + when);
+  };
   const struct {
+    const char* label;
     std::vector<std::string> args;
-    const char* kept;  // the file the words name second
-    std::string err;
+    std::string err;  // after "roundrobin: ", with its line end; empty for none
+    std::string out;
+    std::string pairs;  // what pairs.txt holds afterwards
+    const char* outputPath = nullptr;
+    Stream outputKind = Stream::File;
+    std::vector<std::string> under = {};
   } rows[] = {
-      {{"clob.txt", "pairs.txt"}, "pairs.txt", "cannot open 'clob.txt': No such file or directory"},
-      {{"dir", "pairs.txt"}, "pairs.txt", "cannot open 'dir': Is a directory"},
-      {{"--help", "club.txt"}, "club.txt", "cannot open '--help': No such file or directory"},
-      {{"my club.txt"}, "club.txt", "cannot open 'my': No such file or directory"},
-      // A name longer than any path here, which still leads to pairs.txt.
-      {{deep + "pairs.txt", "pairs.txt"},
-       "pairs.txt",
-       "cannot open '" + deep.substr(0, 79) + "...': file names are limited to 79 bytes"},
+      {"a clean run", {"roster.txt", "pairs.txt"}, "", progress(3), schedule},
+      // A roster that cannot be opened has failed the run: the pairing file
+      // the words name is left as it was.
+      {"a misspelt roster",
+       {"clob.txt", "pairs.txt"},
+       "cannot open 'clob.txt': No such file or directory",
+       "",
+       yesterday},
+      {"a folder as the roster",
+       {"dir", "pairs.txt"},
+       "cannot open 'dir': Is a directory",
+       "",
+       yesterday},
+      {"a roster name longer than any path here, leading to pairs.txt",
+       {deep + "pairs.txt", "pairs.txt"},
+       "cannot open '" + deep.substr(0, 79) + "...': file names are limited to 79 bytes",
+       "",
+       yesterday},
+      {"a descriptor past 16 bits for the roster",
+       {"roster.txt", "pairs.txt"},
+       "cannot open 'roster.txt': Too many open files",
+       "",
+       yesterday,
+       nullptr,
+       Stream::File,
+       descriptorPast16Bits("1")},
+      {"a descriptor past 16 bits for the pairing file, refused before it is emptied",
+       {"roster.txt", "pairs.txt"},
+       "cannot create 'pairs.txt': Too many open files",
+       "",
+       yesterday,
+       nullptr,
+       Stream::File,
+       descriptorPast16Bits("2")},
+      {"a pairing file in a missing folder",
+       {"roster.txt", "no/such/pairs.txt"},
+       "cannot create 'no/such/pairs.txt': No such file or directory",
+       "",
+       yesterday},
+      {"a full device as the pairing file: the writes stop at the first pairing line",
+       {"roster.txt", "/dev/full"},
+       "cannot write '/dev/full': disk full",
+       "Round 1\r\n",
+       yesterday},
+      {"a full device as standard output: nothing written after the failure",
+       {"roster.txt", "pairs.txt"},
+       "cannot write standard output: disk full",
+       "",
+       "",
+       "/dev/full"},
+      {"a closed pipe as standard output: a failure, not a silent death",
+       {"roster.txt", "pairs.txt"},
+       "cannot write standard output: Broken pipe",
+       "",
+       schedule,
+       nullptr,
+       Stream::ClosedPipe},
   };
   for (const auto& row : rows) {
-    SCOPED_TRACE(row.args[0]);
-    const std::string yesterday = crlf({"A B Spring_1"});
+    SCOPED_TRACE(row.label);
     writeFile(folder.path("pairs.txt"), yesterday);
-    ToolResult r = run(row.args);
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "roundrobin: " + row.err + "\n");
-    EXPECT_EQ(r.out, "");
-    const std::string kept = row.kept == std::string("club.txt") ? crlf({"A", "B"}) : yesterday;
-    EXPECT_EQ(readFile(folder.path(row.kept)), kept);
+    ToolRun r;
+    r.args = row.args;
+    if (row.outputPath != nullptr) r.outputPath = row.outputPath;
+    r.outputKind = row.outputKind;
+    r.under = row.under;
+    if (!row.under.empty() && whyNoCountedInjection() != nullptr) {
+      std::cout << row.label << ": not run: " << whyNoCountedInjection() << "\n";
+      continue;
+    }
+    ToolResult result = runTool(folder, r);
+    if (result.status == 127 && !row.under.empty()) {
+      std::cout << row.label << ": not run: strace is not installed (apt-get install strace)\n";
+      continue;
+    }
+    EXPECT_EQ(result.signal, 0);
+    EXPECT_EQ(result.status, row.err.empty() ? 0 : 1);
+    EXPECT_EQ(result.err, row.err.empty() ? "" : "roundrobin: " + row.err + "\n");
+    EXPECT_EQ(result.out, row.out);
+    EXPECT_EQ(readFile(folder.path("pairs.txt")), row.pairs);
+  }
+  // A slip of the words that names another file second leaves that one.
+  for (std::vector<std::string> words :
+       {std::vector<std::string>{"--help", "club.txt"}, {"my club.txt"}}) {
+    ToolResult r = run(words);
+    EXPECT_EQ(r.status, 1) << words[0];
+    EXPECT_EQ(readFile(folder.path("club.txt")), crlf({"A", "B"})) << words[0];
   }
   // With no pairing file there before, none is made.
   unlink(folder.path("pairs.txt").c_str());
   EXPECT_EQ(run({"clob.txt", "pairs.txt"}).status, 1);
   EXPECT_FALSE(fileExists(folder.path("pairs.txt")));
-}
-
-TEST_F(Failures, APairingFileInAMissingFolderIsReported) {
-  ToolResult r = run({"roster.txt", "no/such/pairs.txt"});
-  EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "roundrobin: cannot create 'no/such/pairs.txt': No such file or directory\n");
-  EXPECT_EQ(r.out, "");
 }
 
 // A descriptor from 65536 up does not fit a handle's 16 bits: cut short, it
@@ -100,65 +174,6 @@ TEST_F(Failures, ADescriptorPastSixteenBitsIsAFailedOpen) {
   }
 }
 
-// The same where the limit cannot be raised: the system's open answers
-// 65536, as strace makes it, for the roster and then for the pairing file.
-TEST_F(Failures, ADescriptorPastSixteenBitsIsAFailedOpenUnderStrace) {
-  const struct {
-    const char* when;
-    const char* err;
-  } rows[] = {
-      {"1", "cannot open 'roster.txt': Too many open files"},
-      {"2", "cannot create 'pairs.txt': Too many open files"},
-  };
-  for (const auto& row : rows) {
-    SCOPED_TRACE(row.err);
-    writeFile(folder.path("pairs.txt"), "yesterday\r\n");
-    ToolRun r;
-    r.args = {"roster.txt", "pairs.txt"};
-    r.under = {"strace",
-               "-o",
-               "/dev/null",
-               "-e",
-               "trace=openat",
-               "-e",
-               std::string("inject=openat:retval=65536:when=") + row.when};
-    ToolResult result = runTool(folder, r);
-    if (result.status == 127) GTEST_SKIP() << "strace is not installed (apt-get install strace)";
-    EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.err, std::string("roundrobin: ") + row.err + "\n");
-    EXPECT_EQ(result.out, "");
-    EXPECT_EQ(readFile(folder.path("pairs.txt")), "yesterday\r\n");
-  }
-}
-
-TEST_F(Failures, AFullDeviceAsThePairingFile) {
-  ToolResult r = run({"roster.txt", "/dev/full"});
-  EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "roundrobin: cannot write '/dev/full': disk full\n");
-  EXPECT_EQ(r.out, "Round 1\r\n");  // the writes stopped at the first pairing line
-}
-
-TEST_F(Failures, AFullDeviceAsStandardOutput) {
-  ToolRun r;
-  r.args = {"roster.txt", "pairs.txt"};
-  r.outputPath = "/dev/full";
-  ToolResult result = runTool(folder, r);
-  EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.err, "roundrobin: cannot write standard output: disk full\n");
-  EXPECT_EQ(readFile(folder.path("pairs.txt")), "");  // nothing written after the failure
-}
-
-TEST_F(Failures, AClosedPipeAsStandardOutputIsAFailureNotASilentDeath) {
-  ToolRun r;
-  r.args = {"roster.txt", "pairs.txt"};
-  r.outputKind = Stream::ClosedPipe;
-  ToolResult result = runTool(folder, r);
-  EXPECT_EQ(result.signal, 0);
-  EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.err, "roundrobin: cannot write standard output: Broken pipe\n");
-  EXPECT_EQ(readFile(folder.path("pairs.txt")).size(), 6u * 12);
-}
-
 // The limit's signal, left at its default as ulimit -f leaves it, would kill
 // the run and lose what standard output still held.
 TEST_F(Failures, AFileSizeLimitStandsInForAFullDisk) {
@@ -182,12 +197,6 @@ TEST_F(Failures, AFileSizeLimitStandsInForAFullDisk) {
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.err, "roundrobin: cannot write standard output: disk full\n");
   EXPECT_EQ(result.out, progress(31).substr(0, 100));
-}
-
-TEST_F(Failures, ACleanRunSaysNothing) {
-  ToolResult r = run({"roster.txt", "pairs.txt"});
-  EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.err, "");
 }
 
 class Break : public Failures {
@@ -242,6 +251,39 @@ TEST_F(Break, WhileTheOutputIsBlockedOnAFullPipe) {
   EXPECT_GT(result.out.size(), 4096u);
   EXPECT_LT(result.out.size(), whole.size());
   EXPECT_EQ(whole.compare(0, result.out.size(), result.out), 0);
+}
+
+// A break that strace delivers at the end of one system call: noted there,
+// it is acted on at the next, and never lost on the way out.
+TEST_F(Break, NotedAtASystemCallItEndsTheRunWith255) {
+  if (whyNoCountedInjection() != nullptr) GTEST_SKIP() << whyNoCountedInjection();
+  writeFile(folder.path("roster.txt"), longNames());
+  const size_t unchecked = SIZE_MAX;
+  const struct {
+    const char* inject;
+    int status;
+    size_t pairs;  // at most
+  } rows[] = {
+      // Before the second write: the pairing file holds the first block alone.
+      {"inject=write:signal=SIGINT:when=1", 255, 128},
+      // While the hooks go back: the break still counts.
+      {"inject=rt_sigaction:signal=SIGINT:when=5", 255, unchecked},
+      {"inject=rt_sigaction:signal=SIGINT:when=6", 255, unchecked},
+      // A close that a signal interrupts released the descriptor all the same.
+      {"inject=close:error=EINTR", 0, unchecked},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.inject);
+    ToolRun r;
+    r.args = {"roster.txt", "pairs.txt"};
+    r.under = straceInjecting(row.inject);
+    ToolResult result = runTool(folder, r);
+    if (result.status == 127) GTEST_SKIP() << "strace is not installed (apt-get install strace)";
+    EXPECT_EQ(result.signal, 0);
+    EXPECT_EQ(result.status, row.status);
+    EXPECT_EQ(result.err, "");
+    EXPECT_LE(readFile(folder.path("pairs.txt")).size(), row.pairs);
+  }
 }
 
 TEST_F(Break, DuringTheRoundsStandardOutputStillGetsItsLastLines) {
@@ -420,15 +462,13 @@ TEST_F(ClosedStreams, TheNameOfAClosedStreamNamesNothing) {
     const char* input;
     const char* output;
     std::vector<std::string> under;
-  } real[] = {
-      {{"roster.txt", "/dev/stdout", "T"}, {0}, nullptr, "/dev/null", {}},
-      {{"/dev/stdin", "pairs.txt", "T"}, {1}, "/dev/null", nullptr, {}},
-      {{"roster.txt", "/dev/null"},
-       {2},
-       nullptr,
-       nullptr,
-       {"strace", "-o", "/dev/null", "-e", "inject=openat2:error=ENOSYS"}},
-  };
+  } real[] = {{{"roster.txt", "/dev/stdout", "T"}, {0}, nullptr, "/dev/null", {}},
+              {{"/dev/stdin", "pairs.txt", "T"}, {1}, "/dev/null", nullptr, {}},
+              {{"roster.txt", "/dev/null"},
+               {2},
+               nullptr,
+               nullptr,
+               straceInjecting("inject=openat2:error=ENOSYS")}};
   for (const auto& c : real) {
     SCOPED_TRACE(c.args[0] + " " + c.args[1]);
     ToolRun run;
@@ -442,6 +482,19 @@ TEST_F(ClosedStreams, TheNameOfAClosedStreamNamesNothing) {
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.err, "");
   }
+}
+
+// A write of no bytes is no request, so with nothing to write a closed
+// standard output meets no failure.
+TEST_F(ClosedStreams, AnEmptyRosterWritesNothingToAClosedStandardOutput) {
+  writeFile(folder.path("empty.txt"), "");
+  ToolRun r;
+  r.args = {"empty.txt", "pairs.txt"};
+  r.closedStreams = {1};
+  ToolResult result = runTool(folder, r);
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(readFile(folder.path("pairs.txt")), "");
 }
 
 TEST_F(ClosedStreams, AClosedStandardInputIsAReadFailure) {

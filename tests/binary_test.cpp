@@ -295,6 +295,12 @@ TEST_F(Binary, AFileNameOver79CharactersOpensNothing) {
       {std::string(78, 'u') + "\xC3\xA9x", std::string(78, 'u')},
       {std::string(78, 'u') + "\xE9\xE9x", std::string(78, 'u') + "\xE9"},
       {std::string(79, 'u') + "\x80x", std::string(79, 'u')},
+      {std::string(78, 'u') + "\xC0\x80x", std::string(78, 'u')},  // the lowest lead byte
+      // More continuation bytes than a character has: no UTF-8, shown as cut.
+      {std::string(75, 'u') + "\x80\x80\x80\x80\x80x", std::string(75, 'u') + "\x80\x80\x80\x80"},
+      // DEL, as a control byte, would break the one line: it shows as '?'.
+      {std::string(10, 'u') + "\x7F" + std::string(70, 'u'),
+       std::string(10, 'u') + "?" + std::string(68, 'u')},
   };
   for (const auto& c : cuts) {
     run.args = {"roster.txt", c.name};
@@ -477,6 +483,7 @@ TEST_F(Binary, APairingFileThatIsStandardOutputsPipeSharesItsHandle) {
 // standard output's and standard error's files are never written over, and
 // a run that cannot tell ends with a message and 1.
 TEST_F(Binary, AFailedStatusQueryNeverLetsAStandardStreamsFileBeOverwritten) {
+  if (whyNoCountedInjection() != nullptr) GTEST_SKIP() << whyNoCountedInjection();
   writeFile(folder.path("roster.txt"), names(20));
   ToolRun whole;
   whole.args = {"roster.txt", "/dev/stdout", "T"};
@@ -487,7 +494,7 @@ TEST_F(Binary, AFailedStatusQueryNeverLetsAStandardStreamsFileBeOverwritten) {
     SCOPED_TRACE(nth);
     const std::string inject = "inject=newfstatat:error=ENOMEM:when=" + std::to_string(nth);
     ToolRun out = whole;
-    out.under = {"strace", "-o", "/dev/null", "-e", inject};
+    out.under = straceInjecting(inject);
     ToolResult r = runTool(folder, out);
     if (r.status == 127) GTEST_SKIP() << "strace is not installed (apt-get install strace)";
     if (r.status == 0) {

@@ -46,12 +46,17 @@ check() {
   return $status
 }
 
-# Each fault in turn, in a fresh copy of the core.
+# Each fault in turn, planted in a copy of the one file it goes into: the
+# rest of the core stands beside it as links, which the check does not read
+# but finds the headers among.
 plants() {
-  local root=$1 scratch fault status=0
+  local root scratch fault status=0 target
+  root=$(cd "$1" && pwd)  # the links must be absolute
   scratch=$(mktemp -d)
   trap 'rm -rf "$scratch"' RETURN
+  target=$(cd "$root" && find textio -name '*.cpp' | sort | head -n 1)
   local faults=(
+    ''
     '#include <string.h>'
     '#include <cstdint>'
     '  #  include <stdio.h>'
@@ -65,25 +70,26 @@ plants() {
   )
   for fault in "${faults[@]}"; do
     rm -rf "$scratch/tree" && mkdir "$scratch/tree"
-    cp -R "$root/scheduler" "$root/textio" "$scratch/tree/"
+    cp -Rs "$root/scheduler" "$root/textio" "$scratch/tree/"
+    rm "$scratch/tree/$target"
+    cp "$root/$target" "$scratch/tree/$target"
     if [ "$fault" = '.S file' ]; then
       printf '  nop\n' >"$scratch/tree/textio/planted.S"
-    else
-      printf '%s\n' "$fault" >>"$(find "$scratch/tree/textio" -name '*.cpp' | sort | head -n 1)"
+    elif [ -n "$fault" ]; then
+      printf '%s\n' "$fault" >>"$scratch/tree/$target"
     fi
-    if check "$scratch/tree" 2>/dev/null; then
+    if [ -z "$fault" ]; then
+      check "$scratch/tree" || {
+        echo "the unplanted copy fails" >&2
+        status=1
+      }
+    elif check "$scratch/tree" 2>/dev/null; then
       echo "not caught: $fault" >&2
       status=1
     else
       echo "caught: $fault"
     fi
   done
-  rm -rf "$scratch/tree" && mkdir "$scratch/tree"
-  cp -R "$root/scheduler" "$root/textio" "$scratch/tree/"
-  check "$scratch/tree" || {
-    echo "the unplanted copy fails" >&2
-    status=1
-  }
   return $status
 }
 

@@ -132,6 +132,18 @@ void waitUntilBlocked(pid_t child) {
 
 }  // namespace
 
+std::vector<std::string> straceInjecting(const std::string& inject) {
+  return {"strace", "-o", "/dev/null", "-e", inject};
+}
+
+const char* whyNoCountedInjection() {
+#ifdef ROUNDROBIN_INSTRUMENTED
+  return "the sanitizers' run-time makes system calls of its own before the tool's";
+#else
+  return nullptr;
+#endif
+}
+
 ToolResult runTool(const TempFolder& folder, const ToolRun& run) {
   signal(SIGPIPE, SIG_IGN);  // a child gone early must not end the test with it
   std::string inputPath = run.inputPath.empty() ? folder.path(".stdin") : run.inputPath;

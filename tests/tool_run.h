@@ -71,3 +71,10 @@ bool fileExists(const std::string& path);
 
 // Runs the binary in folder with the given words; waits for its end.
 ToolResult runTool(const TempFolder& folder, const ToolRun& run);
+
+// strace, injecting a fault or a signal at the system calls the inject
+// expression names, counted from the process's start (as ToolRun::under).
+std::vector<std::string> straceInjecting(const std::string& inject);
+// Why the counts of such a run are not the tool's own, or null when they
+// are: a sanitizer's run-time makes system calls of its own first.
+const char* whyNoCountedInjection();
