@@ -1,16 +1,21 @@
-// windows-launch.exe FILE [HANDLES]: runs the command line that FILE holds,
-// byte for byte, and ends with its exit status. Wine makes a program's command
-// line from Unix arguments, quoting them its own way; a test that needs one
+// windows-launch.exe FILE [HANDLES [HOW]]: runs the command line that FILE
+// holds and ends with its exit status. Wine makes a program's command line
+// from Unix arguments, quoting them its own way; a test that needs one
 // exactly writes it to a file.
 //
 // HANDLES says what the program gets as its standard handles 0, 1 and 2, one
 // letter each: k this program's own, n none (a null handle), b a handle value
 // that is not open. The default is kkk.
+//
+// HOW is a (the default), the file's bytes as they are, through
+// CreateProcessA; or w, the file's UTF-8 as UTF-16, through CreateProcessW,
+// as cmd and PowerShell start a program.
 #include <windows.h>
 
 namespace {
 
 char commandLine[40000];
+wchar_t wideCommandLine[40000];
 
 // The words of this program's own command line, which has no quoted spaces.
 const char* nextWord(const char*& at, char* word, int size) {
@@ -35,6 +40,31 @@ bool readCommandLine(const char* name) {
   return ok != 0;
 }
 
+// Appends the decimal form of value to text.
+void appendNumber(char* text, DWORD value) {
+  char digits[12];
+  int at = sizeof digits - 1;
+  digits[at] = 0;
+  do {
+    digits[--at] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  } while (value != 0);
+  lstrcatA(text, digits + at);
+}
+
+// Says on this program's own standard error why it could not start the
+// program, and ends with 121.
+[[noreturn]] void fail(const char* what, DWORD error) {
+  char line[80] = "windows-launch: ";
+  lstrcatA(line, what);
+  lstrcatA(line, " failed with error ");
+  appendNumber(line, error);
+  lstrcatA(line, "\r\n");
+  DWORD written = 0;
+  WriteFile(GetStdHandle(STD_ERROR_HANDLE), line, lstrlenA(line), &written, nullptr);
+  ExitProcess(121);
+}
+
 HANDLE standardHandle(int which, char given) {
   const DWORD ids[] = {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE};
   if (given == 'n') return nullptr;
@@ -44,22 +74,33 @@ HANDLE standardHandle(int which, char given) {
   return own;
 }
 
-// Says on this program's own standard error why it could not start the program.
-void sayFailure(const char* what, DWORD error) {
-  char line[80] = "windows-launch: ";
-  lstrcatA(line, what);
-  lstrcatA(line, " failed with error ");
-  char digits[12];
-  int at = sizeof digits - 1;
-  digits[at] = 0;
-  do {
-    digits[--at] = static_cast<char>('0' + error % 10);
-    error /= 10;
-  } while (error != 0);
-  lstrcatA(line, digits + at);
-  lstrcatA(line, "\r\n");
-  DWORD written = 0;
-  WriteFile(GetStdHandle(STD_ERROR_HANDLE), line, lstrlenA(line), &written, nullptr);
+template <typename StartupInfo>
+StartupInfo startupInfo(const HANDLE handles[3]) {
+  StartupInfo info = {};
+  info.cb = sizeof info;
+  info.dwFlags = STARTF_USESTDHANDLES;
+  info.hStdInput = handles[0];
+  info.hStdOutput = handles[1];
+  info.hStdError = handles[2];
+  return info;
+}
+
+// Under load Wine has once refused a start, without a word on why. A start
+// that failed ran nothing, so it is made again; the third failure says why.
+PROCESS_INFORMATION start(const HANDLE handles[3], bool wide) {
+  STARTUPINFOA startA = startupInfo<STARTUPINFOA>(handles);
+  STARTUPINFOW startW = startupInfo<STARTUPINFOW>(handles);
+  PROCESS_INFORMATION started;
+  for (int tries = 1;; ++tries) {
+    BOOL ok = wide ? CreateProcessW(nullptr, wideCommandLine, nullptr, nullptr, TRUE, 0, nullptr,
+                                    nullptr, &startW, &started)
+                   : CreateProcessA(nullptr, commandLine, nullptr, nullptr, TRUE, 0, nullptr,
+                                    nullptr, &startA, &started);
+    if (ok) return started;
+    DWORD error = GetLastError();
+    if (tries == 3) fail("CreateProcess", error);
+    Sleep(200);
+  }
 }
 
 }  // namespace
@@ -68,29 +109,20 @@ extern "C" [[noreturn]] void launchMain() {
   const char* at = GetCommandLineA();
   char file[512];
   char handles[8];
+  char how[8];
   nextWord(at, file, sizeof file);  // this program's name
   if (nextWord(at, file, sizeof file) == nullptr || !readCommandLine(file)) ExitProcess(120);
   if (nextWord(at, handles, sizeof handles) == nullptr) lstrcpyA(handles, "kkk");
-
-  STARTUPINFOA start = {};
-  start.cb = sizeof start;
-  start.dwFlags = STARTF_USESTDHANDLES;
-  start.hStdInput = standardHandle(0, handles[0]);
-  start.hStdOutput = standardHandle(1, handles[1]);
-  start.hStdError = standardHandle(2, handles[2]);
-  PROCESS_INFORMATION started;
-  // Under load Wine has once refused a start, without a word on why. A start
-  // that failed ran nothing, so it is made again; the third failure says why.
-  for (int tries = 1; !CreateProcessA(nullptr, commandLine, nullptr, nullptr, TRUE, 0, nullptr,
-                                      nullptr, &start, &started);
-       ++tries) {
-    DWORD error = GetLastError();
-    if (tries == 3) {
-      sayFailure("CreateProcess", error);
-      ExitProcess(121);
-    }
-    Sleep(200);
+  if (nextWord(at, how, sizeof how) == nullptr) lstrcpyA(how, "a");
+  bool wide = how[0] == 'w';
+  if (wide && MultiByteToWideChar(CP_UTF8, 0, commandLine, -1, wideCommandLine,
+                                  sizeof wideCommandLine / sizeof wideCommandLine[0]) == 0) {
+    ExitProcess(120);
   }
+
+  HANDLE given[3];
+  for (int which = 0; which < 3; ++which) given[which] = standardHandle(which, handles[which]);
+  PROCESS_INFORMATION started = start(given, wide);
   WaitForSingleObject(started.hProcess, INFINITE);
   DWORD status = 122;
   GetExitCodeProcess(started.hProcess, &status);
