@@ -5,7 +5,13 @@
 //
 // HANDLES says what the program gets as its standard handles 0, 1 and 2, one
 // letter each: k this program's own, n none (a null handle), b a handle value
-// that is not open. The default is kkk.
+// that is not open. The default is kkk. For standard input also:
+//   m a message-mode pipe, read in message mode, that gets this program's own
+//     standard input as two messages, its halves, with one of no bytes
+//     between them; then this end is closed.
+//   d a pipe that gets this program's own standard input; then this end
+//     waits until all of it is read and disconnects, as a server ends a
+//     client's session.
 //
 // HOW is a (the default), the file's bytes as they are, through
 // CreateProcessA; or w, the file's UTF-8 as UTF-16, through CreateProcessW,
@@ -16,6 +22,9 @@ namespace {
 
 char commandLine[40000];
 wchar_t wideCommandLine[40000];
+char fed[65536];  // this program's own standard input, for m and d
+DWORD fedLength = 0;
+HANDLE server = nullptr;  // this end of the pipe of m or d
 
 // The words of this program's own command line, which has no quoted spaces.
 const char* nextWord(const char*& at, char* word, int size) {
@@ -65,13 +74,64 @@ void appendNumber(char* text, DWORD value) {
   ExitProcess(121);
 }
 
+void readOwnInput() {
+  HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
+  DWORD got = 0;
+  while (fedLength < sizeof fed &&
+         ReadFile(in, fed + fedLength, sizeof fed - fedLength, &got, nullptr) && got != 0) {
+    fedLength += got;
+  }
+}
+
+// The program's end of a new pipe, inheritable; this end is kept in server.
+HANDLE makePipe(bool messages) {
+  char name[64] = "\\\\.\\pipe\\roundrobin-launch-";
+  appendNumber(name, GetCurrentProcessId());
+  DWORD type = messages ? PIPE_TYPE_MESSAGE : PIPE_TYPE_BYTE;
+  server =
+      CreateNamedPipeA(name, PIPE_ACCESS_OUTBOUND, type | PIPE_WAIT, 1, 4096, 4096, 0, nullptr);
+  if (server == INVALID_HANDLE_VALUE) fail("CreateNamedPipe", GetLastError());
+  SECURITY_ATTRIBUTES inherited = {sizeof inherited, nullptr, TRUE};
+  HANDLE client = CreateFileA(name, GENERIC_READ | FILE_WRITE_ATTRIBUTES, 0, &inherited,
+                              OPEN_EXISTING, 0, nullptr);
+  if (client == INVALID_HANDLE_VALUE) fail("CreateFile of the pipe", GetLastError());
+  DWORD mode = PIPE_READMODE_MESSAGE;
+  if (messages && !SetNamedPipeHandleState(client, &mode, nullptr, nullptr)) {
+    fail("SetNamedPipeHandleState", GetLastError());
+  }
+  readOwnInput();
+  return client;
+}
+
 HANDLE standardHandle(int which, char given) {
   const DWORD ids[] = {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE};
   if (given == 'n') return nullptr;
   if (given == 'b') return reinterpret_cast<HANDLE>(static_cast<ULONG_PTR>(0x7F0 + 4 * which));
+  if (which == 0 && (given == 'm' || given == 'd')) return makePipe(given == 'm');
   HANDLE own = GetStdHandle(ids[which]);
   SetHandleInformation(own, HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT);
   return own;
+}
+
+// A write that fails finds the program gone: its status says why.
+void send(const char* bytes, DWORD count) {
+  DWORD written = 0;
+  WriteFile(server, bytes, count, &written, nullptr);
+}
+
+// Sends the pipe of m or d what it carries, and ends it as the letter says.
+void feed(char how) {
+  if (how == 'm') {
+    DWORD half = fedLength / 2;
+    send(fed, half);
+    send(fed, 0);
+    send(fed + half, fedLength - half);
+    CloseHandle(server);
+  } else {
+    send(fed, fedLength);
+    FlushFileBuffers(server);  // until the program has read it all
+    if (!DisconnectNamedPipe(server)) fail("DisconnectNamedPipe", GetLastError());
+  }
 }
 
 template <typename StartupInfo>
@@ -123,6 +183,10 @@ extern "C" [[noreturn]] void launchMain() {
   HANDLE given[3];
   for (int which = 0; which < 3; ++which) given[which] = standardHandle(which, handles[which]);
   PROCESS_INFORMATION started = start(given, wide);
+  if (server != nullptr) {
+    CloseHandle(given[0]);  // the program holds the pipe's other end alone
+    feed(handles[0]);
+  }
   WaitForSingleObject(started.hProcess, INFINITE);
   DWORD status = 122;
   GetExitCodeProcess(started.hProcess, &status);

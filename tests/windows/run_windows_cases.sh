@@ -3,7 +3,7 @@
 #
 # Usage: run_windows_cases.sh MODE PREFIX roundrobin.exe windows-launch.exe roundrobin [WHY]
 #   MODE   prefix-setup, prefix-cleanup (the Wine prefix the other modes share),
-#          cases, command-line, failures, break or imports
+#          cases, command-line, failures, pipes, break or imports
 #   WHY    why roundrobin.exe was not built, when it is given as "-"
 # Exits 77, which CTest reports as skipped, when Wine or the program is missing.
 set -euo pipefail
