@@ -281,7 +281,7 @@ void WindowsSystem::restoreHooks() {
   removeBreakHandler();
 }
 
-// Ends every thread at once, whichever one ends the run: the handler's thread
+// Ends every thread at once, whichever one ends the run: the watching thread
 // may be ending it while the main thread still waits in a call. Under Wine an
 // ExitProcess then now and again ended in SIGKILL instead of the status.
 // Nothing is left to pass on: every transfer went to the system as it was made.
