@@ -3,6 +3,7 @@
 // the command line begin.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "textio/device_errors.h"
@@ -108,7 +109,15 @@ TEST(WindowsCommandLine, TheWordsBeginAfterTheProgramsName) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(std::string(textAfterProgramName(c.line)), c.words) << c.line;
+    // The same in UTF-16, as the system keeps the line.
+    std::wstring wide(c.line, c.line + std::strlen(c.line));
+    EXPECT_EQ(std::wstring(textAfterProgramName(wide.c_str())),
+              std::wstring(c.words, c.words + std::strlen(c.words)))
+        << c.line;
   }
+  // A name beyond ASCII, in a folder of full-width letters, ends as any other.
+  EXPECT_EQ(std::wstring(textAfterProgramName(L"\"C:\\\uFF34ools\\rr.exe\" \uFF32.TXT")),
+            L" \uFF32.TXT");
 }
 
 }  // namespace

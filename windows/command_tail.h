@@ -3,5 +3,7 @@
 
 // The text after the program's name, which ends at the first space or tab
 // outside quotes. What follows is left as it stands, for the word rules,
-// which know no quoting.
-const char* textAfterProgramName(const char* commandLine);
+// which know no quoting. For the line as the system keeps it, in UTF-16
+// (wchar_t), and in a code page's bytes (char).
+template <typename Char>
+const Char* textAfterProgramName(const Char* commandLine);

@@ -34,6 +34,7 @@ constexpr uint32_t ErrorInvalidName = 123;
 constexpr uint32_t ErrorFilenameExcedRange = 206;
 constexpr uint32_t ErrorNoData = 232;
 constexpr uint32_t ErrorPipeNotConnected = 233;
+constexpr uint32_t ErrorMoreData = 234;
 constexpr uint32_t ErrorDirectory = 267;
 constexpr uint32_t ErrorOperationAborted = 995;
 // Not the system's: what a failed call counts as when it left no code, so

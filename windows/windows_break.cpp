@@ -2,9 +2,11 @@
 
 #include <windows.h>
 
+#include "textio/process_frame.h"
+
 namespace {
 
-// Where the main thread stands, as the handler's thread sees it.
+// Where the main thread stands, as the watching thread sees it.
 enum Place : LONG { Running, InCall, TakenOver };
 
 constexpr DWORD PollMs = 20;
@@ -13,14 +15,14 @@ constexpr DWORD TakeOverAfterMs = 250;
 // How long a cancelled call waits for the handler to say it was the break.
 constexpr DWORD ExplainWaitMs = 1000;
 
-void (*breakHook)() = nullptr;
+void (*endForBreak)() = nullptr;  // the hook, which ends the run
 HANDLE mainThread = nullptr;
 DWORD mainThreadId = 0;
 
-// Shared with the handler's thread, always through the atomic helpers below.
+// Shared with the handler and the watching thread, always through the atomic helpers below.
 LONG breakNoticed = 0;  // set once, by the handler
 LONG breakActedOn = 0;  // set once, by the thread that ends the run for it
-LONG removing = 0;      // the handler is being taken away: it need not watch any more
+LONG removing = 0;      // the handler is being taken away: the watch can end
 LONG place = Running;
 LONG callNumber = 0;  // counts the main thread's calls, to tell one long call from many
 
@@ -41,23 +43,30 @@ bool onMainThread() {
 }
 
 void actOnBreak() {
-  if (load(breakNoticed) != 0 && changeFrom(breakActedOn, 0, 1)) breakHook();
+  if (load(breakNoticed) != 0 && changeFrom(breakActedOn, 0, 1)) endForBreak();
+}
+
+// A second break while the run ends for the first: as on Linux, what is left
+// to write is given up, and the run ends at once with the break's status.
+// Whichever thread ends the run may be blocked in that last write, a pipe
+// that nobody reads.
+[[noreturn]] void endAtOnce() {
+  TerminateProcess(GetCurrentProcess(), static_cast<UINT>(ExitBreak));
+  for (;;) Sleep(INFINITE);
 }
 
 // The main thread is parked inside a call and never comes back out, so the
 // run's state is as at any system call: the end can be run from here.
 [[noreturn]] void endRunFromHere() {
   store(breakActedOn, 1);
-  breakHook();
+  endForBreak();
   __builtin_unreachable();
 }
 
 // Watches the main thread until the run ends. The main thread acts on the
 // break at its next system call; one that stays blocked is cancelled where the
 // system can, and otherwise ended from here.
-BOOL WINAPI onControl(DWORD event) {
-  if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) return FALSE;  // the system's way
-  if (!changeFrom(breakNoticed, 0, 1)) return TRUE;  // a second break: the first is in hand
+DWORD WINAPI watchMainThread(void*) {
   LONG watchedCall = -1;
   DWORD watchedSince = 0;
   while (load(removing) == 0) {
@@ -75,13 +84,30 @@ BOOL WINAPI onControl(DWORD event) {
     }
     Sleep(PollMs);
   }
-  return TRUE;
+  return 0;
+}
+
+// The console calls a handler again only once it has returned, so the watch
+// runs on a thread of its own, and a second break reaches the handler.
+BOOL WINAPI onControl(DWORD event) {
+  if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) return FALSE;  // the system's way
+  if (changeFrom(breakNoticed, 0, 1)) {
+    HANDLE watcher = CreateThread(nullptr, 0, watchMainThread, nullptr, 0, nullptr);
+    if (watcher != nullptr) {
+      CloseHandle(watcher);
+    } else {
+      watchMainThread(nullptr);  // with no thread to be had, from here: a second break waits
+    }
+  } else if (load(breakActedOn) != 0) {
+    endAtOnce();
+  }
+  return TRUE;  // before the first is acted on, a second break is the same one
 }
 
 }  // namespace
 
 void installBreakHandler(void (*hook)()) {
-  breakHook = hook;
+  endForBreak = hook;
   mainThreadId = GetCurrentThreadId();
   mainThread = OpenThread(THREAD_TERMINATE, FALSE, mainThreadId);  // the right to cancel its calls
   SetConsoleCtrlHandler(onControl, TRUE);
@@ -95,7 +121,7 @@ void removeBreakHandler() {
 }
 
 void beforeSystemCall() {
-  if (!onMainThread()) return;  // the handler's thread, ending the run itself
+  if (!onMainThread()) return;  // the watching thread, ending the run itself
   actOnBreak();
   __atomic_add_fetch(&callNumber, 1, __ATOMIC_SEQ_CST);
   store(place, InCall);
@@ -104,7 +130,7 @@ void beforeSystemCall() {
 void afterSystemCall() {
   if (!onMainThread()) return;
   if (!changeFrom(place, InCall, Running)) {
-    for (;;) Sleep(INFINITE);  // the handler's thread has taken the run's end over
+    for (;;) Sleep(INFINITE);  // the watching thread has taken the run's end over
   }
   actOnBreak();
 }

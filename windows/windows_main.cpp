@@ -4,7 +4,7 @@
 
 #include "scheduler/scheduler_run.h"
 #include "textio/process_frame.h"
-#include "windows/command_tail.h"
+#include "windows/ansi_words.h"
 #include "windows/windows_system.h"
 
 namespace {
@@ -15,7 +15,12 @@ constinit WindowsSystem windows;
 extern "C" [[noreturn]] void windowsMain() {
   windows.guardStandardHandles();
   useServices(windows, WindowsPlatform);
+  const char* words = ansiCommandWords();
+  if (words == nullptr) {  // refused before anything is opened
+    reportUnspellableWords();
+    windows.terminate(ExitFailed);
+  }
   startProcess();
-  const char* const parts[] = {textAfterProgramName(GetCommandLineA())};
+  const char* const parts[] = {words};
   endProcess(runScheduler(CommandTail{parts, 1}));
 }

@@ -9,6 +9,8 @@
 static_assert(win32::ErrorDiskFull == ERROR_DISK_FULL &&
               win32::ErrorGenFailure == ERROR_GEN_FAILURE &&
               win32::ErrorFilenameExcedRange == ERROR_FILENAME_EXCED_RANGE &&
+              win32::ErrorPipeNotConnected == ERROR_PIPE_NOT_CONNECTED &&
+              win32::ErrorMoreData == ERROR_MORE_DATA &&
               win32::ErrorOperationAborted == ERROR_OPERATION_ABORTED);
 
 namespace {
@@ -76,6 +78,34 @@ ServiceResult openWith(const char* name, DWORD access, DWORD share, DWORD dispos
   });
   if (opened == INVALID_HANDLE_VALUE) return failure(made.error);
   return keep(opened);
+}
+
+// One read, as the system answers it.
+CallResult readOnce(HANDLE from, uint8_t* buffer, uint16_t count) {
+  return systemCall([=] {
+    DWORD delivered = 0;
+    SetLastError(0);
+    BOOL done = ReadFile(from, buffer, count, &delivered, nullptr);
+    if (!done) {
+      DWORD error = lastFailure();
+      // The start of a message longer than count: the rest comes with the next read.
+      return CallResult{delivered, error == win32::ErrorMoreData ? 0 : error};
+    }
+    // A console that a break interrupts hands back no bytes and this code.
+    if (delivered == 0 && GetLastError() == win32::ErrorOperationAborted)
+      return CallResult{0, win32::ErrorOperationAborted};
+    return CallResult{delivered, 0};
+  });
+}
+
+// A pipe of Windows' own ends only as its writer closes or disconnects it: a
+// read of no bytes there is a message of no bytes, and more may follow. A
+// Unix pipe that Wine hands over, or a socket, is FILE_TYPE_PIPE as well, but
+// a read of no bytes is its end; this query fails on them.
+bool isWindowsPipe(HANDLE handle) {
+  return systemCall([=] {
+           return outcome(GetNamedPipeInfo(handle, nullptr, nullptr, nullptr, nullptr));
+         }).error == 0;
 }
 
 // A whole name, zero-terminated, as long as the system takes one.
@@ -161,18 +191,14 @@ ServiceResult WindowsSystem::create(const char* name) {
 
 ServiceResult WindowsSystem::read(Handle handle, uint8_t* buffer, uint16_t count) {
   HANDLE from = systemHandle(handle);
-  CallResult got = systemCall([=] {
-    DWORD delivered = 0;
-    SetLastError(0);
-    BOOL done = ReadFile(from, buffer, count, &delivered, nullptr);
-    if (!done) return CallResult{delivered, lastFailure()};
-    // A console that a break interrupts hands back no bytes and this code.
-    if (delivered == 0 && GetLastError() == win32::ErrorOperationAborted)
-      return CallResult{0, win32::ErrorOperationAborted};
-    return CallResult{delivered, 0};
-  });
-  // A pipe whose writer has gone, or a handle at its end, is the end of the data.
-  if (got.error == win32::ErrorBrokenPipe || got.error == win32::ErrorHandleEof) {
+  CallResult got = readOnce(from, buffer, count);
+  while (got.error == 0 && got.value == 0 && count != 0 && isWindowsPipe(from)) {
+    got = readOnce(from, buffer, count);
+  }
+  // A pipe whose writer has closed it, or disconnected it as a server ends a
+  // session, or a handle at its end, is the end of the data.
+  if (got.error == win32::ErrorBrokenPipe || got.error == win32::ErrorPipeNotConnected ||
+      got.error == win32::ErrorHandleEof) {
     return ServiceResult{0, {}};
   }
   if (got.error != 0) return failure(got.error);
@@ -263,7 +289,7 @@ void WindowsSystem::restoreHooks() {
   removeBreakHandler();
 }
 
-// Ends every thread at once, whichever one ends the run: the handler's thread
+// Ends every thread at once, whichever one ends the run: the watching thread
 // may be ending it while the main thread still waits in a call. Under Wine an
 // ExitProcess then now and again ended in SIGKILL instead of the status.
 // Nothing is left to pass on: every transfer went to the system as it was made.

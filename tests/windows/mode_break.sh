@@ -91,6 +91,24 @@ holds_start() {
   fi
 }
 
+# whole_blocks NAME FD: the pipe on FD got whole blocks of the schedule in the
+# pairing file, and some; it says so when not.
+whole_blocks() {
+  timeout 0.5 cat <&"$2" >"$dir/PAIRS.GOT" || true
+  local got
+  got=$(stat -c %s "$dir/PAIRS.GOT")
+  if [ $((got % 128)) != 0 ] || [ "$got" = 0 ] || ! cmp -s -n "$got" "$dir/PAIRS.GOT" "$dir/WHOLE.TXT"; then
+    verdict "$1: it got $got bytes, not whole blocks of the schedule"
+    return 1
+  fi
+}
+
+# Fills the pipe open on descriptor FD until not one byte more fits.
+fill() {
+  perl -e 'use Fcntl; fcntl(STDOUT, F_SETFL, fcntl(STDOUT, F_GETFL, 0) | O_NONBLOCK);
+    for my $size (4096, 1) { 1 while (syswrite(STDOUT, "x" x $size) // 0) > 0 }' >&"$1"
+}
+
 # Sends a pipe 128 KB of one long line: the program has read at least half of
 # it when this returns, so it is running, with its handler in place.
 feed_long_line() {
@@ -130,11 +148,9 @@ start /dev/null OUT LONG.TXT pairs
 settle 4 full
 break_run
 if ended_by_break "the pairing file a full pipe"; then
-  timeout 0.5 cat <&4 >"$dir/PAIRS.GOT" || true
-  got=$(stat -c %s "$dir/PAIRS.GOT")
   out=$(stat -c %s "$dir/OUT")
-  if [ $((got % 128)) != 0 ] || [ "$got" = 0 ] || ! cmp -s -n "$got" "$dir/PAIRS.GOT" "$dir/WHOLE.TXT"; then
-    verdict "the pairing file a full pipe: it got $got bytes, not whole blocks of the schedule"
+  if ! whole_blocks "the pairing file a full pipe" 4; then
+    :
   elif [ "$out" = 0 ] || ! cmp -s -n "$out" "$dir/OUT" "$dir/WHOLE.OUT" ||
     [ "$(tail -c 1 "$dir/OUT" | od -An -tx1)" != " 0a" ] || [ "$out" -ge "$(stat -c %s "$dir/WHOLE.OUT")" ]; then
     verdict "the pairing file a full pipe: standard output got [$(cat -v "$dir/OUT")]"
@@ -143,6 +159,27 @@ if ended_by_break "the pairing file a full pipe"; then
   fi
 fi
 exec 4>&-
+
+# A second break. The first finds the run waiting for the pairing file, a
+# pipe that is never read, and the run's last write, of standard output's
+# buffer to a full pipe, then waits in turn, and is not cut short. The second
+# ends the run at once, with 255, as on Linux.
+mkfifo "$dir/pairs2" "$dir/full"
+exec 4<>"$dir/pairs2" 5<>"$dir/full"
+fill 5
+start /dev/null full LONG.TXT pairs2
+settle 4 full
+kill -INT "$pid"
+sleep 1  # the break is acted on within a quarter second of the handler's start
+if ! kill -0 "$pid" 2>/dev/null; then
+  echo "a second break: the first already ended the run"
+  break_run
+  ended_by_break "a second break, the first ending the run" && verdict OK
+else
+  break_run
+  if ended_by_break "a second break" && whole_blocks "a second break" 4; then verdict OK; fi
+fi
+exec 4>&- 5>&-
 
 # Pairing lines on standard output, a pipe that is never read.
 mkfifo "$dir/output"

@@ -63,3 +63,48 @@ if [ "$winstatus" = "$status" ] && cmp -s "$dir/out" "$dir/linux/out" && [ ! -s 
 else
   verdict "no words, < R.TXT > OUT: status $winstatus, output [$(cat -v "$dir/out")]"
 fi
+
+# Started as cmd and PowerShell start a program, with the line in UTF-16, the
+# words are taken in the ANSI code page with no character fitted to a
+# look-alike: a name that the code page cannot spell would reach another
+# file, as ＲＥＡＤＭＥ.TXT does README.TXT. Such a line is refused before
+# anything is opened. The runs are held to code page 1252.
+spell=$dir/spell
+mkdir -p "$spell/SUB"
+cp "$dir/R.TXT" "$spell/R.TXT"
+cp "$bin/roundrobin.exe" "$bin/ｒｒ.exe"
+(cd "$dir/linux" && "$linux" R.TXT P.TXT T >"$spell/LINUX.OUT" && mv P.TXT "$spell/LINUX.TXT")
+unspelled=$'roundrobin: the command line holds a character that the ANSI code page (1252) cannot spell\r'
+
+# spelled NAME FOLDER HOW LINE STATUS PAIRS: a run of LINE in FOLDER under
+# spell, started as HOW says (a or w, as windows-launch.exe takes it). A run
+# refused (status 1) says why, and none touches README.TXT; one that runs
+# writes the Linux build's lines for R.TXT P.TXT T, its pairing file to PAIRS.
+spelled() {
+  local name=$1 folder=$spell/$2 how=$3 line=$4 expected=$5 pairs=${6:-}
+  printf 'kept\r\n' >"$spell/README.TXT"
+  rm -f "$spell"/P*.TXT
+  LC_ALL=C.UTF-8 run_line "$folder" "$line" kkk "$how" </dev/null >"$work/out" 2>"$work/err"
+  expect_status "$name" "$expected" || return 0
+  expect_bytes "$name" README.TXT $'kept\r\n' "$spell/README.TXT" || return 0
+  if [ "$expected" = 1 ]; then
+    expect_bytes "$name" "standard error" "$unspelled" "$work/err" &&
+      expect_bytes "$name" "standard output" "" "$work/out" &&
+      expect_bytes "$name" "the folder" "" <(cd "$spell" && ls P*.TXT 2>/dev/null) && verdict OK
+  elif expect_bytes "$name" "standard error" "" "$work/err"; then
+    if cmp -s "$work/out" "$spell/LINUX.OUT" && cmp -s "$spell/$pairs" "$spell/LINUX.TXT"; then
+      verdict OK
+    else
+      verdict "$name: $pairs [$(cat -v "$spell/$pairs" 2>&1 | head -c 200)]"
+    fi
+  fi
+}
+
+spelled "a full-width pairing file name" . w 'roundrobin.exe R.TXT ＲＥＡＤＭＥ.TXT T' 1
+spelled "a full-width roster name" . w 'roundrobin.exe ＲＥＡＤＭＥ.TXT P.TXT T' 1
+spelled "full-width dots and backslash" SUB w 'roundrobin.exe ..\R.TXT ．．＼README.TXT T' 1
+spelled "a word after the third" . w 'roundrobin.exe R.TXT P.TXT T Ｘ' 1
+spelled "a name in the code page" . w 'roundrobin.exe R.TXT PÉ.TXT T' 0 PÉ.TXT
+spelled "a name in the code page, as bytes" . a $'roundrobin.exe R.TXT P\xc9.TXT T' 0 PÉ.TXT
+spelled "a program name outside the code page" . w \
+  "\"$(winpath "$bin")\\ｒｒ.exe\" R.TXT P.TXT T" 0 P.TXT

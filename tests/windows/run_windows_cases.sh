@@ -3,7 +3,7 @@
 #
 # Usage: run_windows_cases.sh MODE PREFIX roundrobin.exe windows-launch.exe roundrobin [WHY]
 #   MODE   prefix-setup, prefix-cleanup (the Wine prefix the other modes share),
-#          cases, command-line, failures, break or imports
+#          cases, command-line, failures, pipes, break or imports
 #   WHY    why roundrobin.exe was not built, when it is given as "-"
 # Exits 77, which CTest reports as skipped, when Wine or the program is missing.
 set -euo pipefail
@@ -89,14 +89,14 @@ verdict() {  # verdict OK|text
 # The Windows spelling of a Unix path, through Wine's drive Z:.
 winpath() { printf 'Z:%s' "${1//\//\\}"; }
 
-# run_line DIR LINE [HANDLES]: runs the command line LINE, byte for byte, in
-# DIR, with the standard handles of the caller (HANDLES as windows-launch.exe
-# takes them); the status is in $status.
+# run_line DIR LINE [HANDLES [HOW]]: runs the command line LINE, byte for
+# byte, in DIR, with the standard handles of the caller (HANDLES and HOW as
+# windows-launch.exe takes them); the status is in $status.
 run_line() {
-  local dir=$1 line=$2 handles=${3:-kkk}
+  local dir=$1 line=$2 handles=${3:-kkk} how=${4:-a}
   printf '%s' "$line" >"$work/command"
   set +e
-  (cd "$dir" && timeout 120 wine "$bin/launch.exe" "$(winpath "$work/command")" "$handles")
+  (cd "$dir" && timeout 120 wine "$bin/launch.exe" "$(winpath "$work/command")" "$handles" "$how")
   status=$?
   set -e
 }

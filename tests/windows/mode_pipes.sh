@@ -1,0 +1,32 @@
+# A roster on standard input from a pipe ends where its writer ends it, and
+# only there: it reads as the same roster from a file does on Linux. A pipe of
+# Windows' own ends as its writer closes it or, as a server ends a client's
+# session, disconnects it; a message of no bytes in it is no end. A Unix pipe
+# that Wine hands over ends at a read of no bytes.
+dir=$work/pipes
+mkdir -p "$dir"
+# Sent in messages, the halves of FOUR.TXT meet at a line's end, those of
+# FIVE.TXT inside a line, and each half of LONG.TXT is longer than one read
+# of the tool's: such a message comes in parts.
+printf 'Ann\r\nBo\r\nCy\r\nDee\r\n' >"$dir/FOUR.TXT"
+printf 'Ann\r\nBo\r\nCy\r\nDee\r\nEd\r\n' >"$dir/FIVE.TXT"
+for i in $(seq 1 32); do printf 'Player %02d of the club\r\n' "$i"; done >"$dir/LONG.TXT"
+
+# piped NAME HANDLES ROSTER: the roster on standard input as HANDLES says (as
+# windows-launch.exe takes them; k a Unix pipe), with no words.
+piped() {
+  local name=$1 handles=$2 roster=$dir/$3
+  (cd "$dir" && "$linux" <"$roster" >"$dir/LINUX.OUT")
+  run_line "$dir" "roundrobin.exe" "$handles" < <(cat "$roster") >"$work/out" 2>"$work/err"
+  expect_status "$name" 0 || return 0
+  expect_bytes "$name" "standard error" "" "$work/err" || return 0
+  if cmp -s "$work/out" "$dir/LINUX.OUT"; then verdict OK; else
+    verdict "$name: standard output was [$(head -c 300 "$work/out" | cat -v)]"
+  fi
+}
+
+for roster in FOUR.TXT FIVE.TXT LONG.TXT; do
+  piped "$roster from a Unix pipe" kkk "$roster"
+  piped "$roster in messages, one of no bytes among them" mkk "$roster"
+  piped "$roster from a pipe that its server disconnects" dkk "$roster"
+done
