@@ -16,6 +16,11 @@
 // HOW is a (the default), the file's bytes as they are, through
 // CreateProcessA; or w, the file's UTF-8 as UTF-16, through CreateProcessW,
 // as cmd and PowerShell start a program.
+//
+// Where ROUNDROBIN_ROSTER_PIPE holds a name, this program also serves a pipe
+// of that name with one instance, as a one-client server does: the first
+// client that opens it by name gets this program's own standard input, and
+// then its session ends. A second client in the meantime finds it busy.
 #include <windows.h>
 
 namespace {
@@ -80,6 +85,35 @@ void readOwnInput() {
   while (fedLength < sizeof fed &&
          ReadFile(in, fed + fedLength, sizeof fed - fedLength, &got, nullptr) && got != 0) {
     fedLength += got;
+  }
+}
+
+// Serves the pipe ROUNDROBIN_ROSTER_PIPE names, if any, to the program's
+// first client; returns at once where there is none.
+HANDLE rosterPipe = INVALID_HANDLE_VALUE;
+
+void openRosterPipe() {
+  char name[256];
+  DWORD length = GetEnvironmentVariableA("ROUNDROBIN_ROSTER_PIPE", name, sizeof name);
+  if (length == 0 || length >= sizeof name) return;
+  // No waiting, so that a program that never opens it is not waited for.
+  rosterPipe = CreateNamedPipeA(name, PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE | PIPE_NOWAIT, 1, 4096,
+                                4096, 0, nullptr);
+  if (rosterPipe == INVALID_HANDLE_VALUE) fail("CreateNamedPipe", GetLastError());
+  readOwnInput();
+}
+
+void serveRosterPipe(HANDLE program) {
+  if (rosterPipe == INVALID_HANDLE_VALUE) return;
+  while (WaitForSingleObject(program, 10) == WAIT_TIMEOUT) {
+    if (ConnectNamedPipe(rosterPipe, nullptr) || GetLastError() != ERROR_PIPE_CONNECTED) continue;
+    DWORD mode = PIPE_WAIT;
+    SetNamedPipeHandleState(rosterPipe, &mode, nullptr, nullptr);
+    DWORD written = 0;
+    WriteFile(rosterPipe, fed, fedLength, &written, nullptr);
+    FlushFileBuffers(rosterPipe);  // until the program has read it all
+    DisconnectNamedPipe(rosterPipe);
+    return;
   }
 }
 
@@ -182,7 +216,9 @@ extern "C" [[noreturn]] void launchMain() {
 
   HANDLE given[3];
   for (int which = 0; which < 3; ++which) given[which] = standardHandle(which, handles[which]);
+  openRosterPipe();
   PROCESS_INFORMATION started = start(given, wide);
+  serveRosterPipe(started.hProcess);
   if (server != nullptr) {
     CloseHandle(given[0]);  // the program holds the pipe's other end alone
     feed(handles[0]);

@@ -187,3 +187,11 @@ done
 fails "no standard error" "roundrobin.exe NOPE.TXT P13.TXT" 1 "" "" kkn
 fails "no standard input" "roundrobin.exe" 1 \
   "$(message "cannot read standard input: invalid handle")" "" nkk
+
+# With no console, CON names nothing that can be looked up: the create says
+# what the system said of it, as the roster's open does.
+printf 'A\r\nB\r\n' >"$dir/CONR.TXT"
+fails "CON as the pairing file, with no console" "roundrobin.exe CONR.TXT CON T" 1 \
+  "$(message "cannot create 'CON': invalid handle")" ""
+fails "CON as the roster, with no console" "roundrobin.exe CON P9.TXT" 1 \
+  "$(message "cannot open 'CON': invalid handle")" ""

@@ -30,3 +30,18 @@ for roster in FOUR.TXT FIVE.TXT LONG.TXT; do
   piped "$roster in messages, one of no bytes among them" mkk "$roster"
   piped "$roster from a pipe that its server disconnects" dkk "$roster"
 done
+
+# A roster named as a pipe, served by a one-instance server: the run opens it
+# once and never again to ask what it is, which would find the pipe busy, or
+# take the server's one session from the run.
+(cd "$dir" && "$linux" FOUR.TXT LINUX.TXT >/dev/null)
+printf 'yesterday\r\n' >"$dir/NAMED.TXT"  # so that the pairing file is checked against it
+pipe='\\.\pipe\roundrobin-roster'
+ROUNDROBIN_ROSTER_PIPE=$pipe run_line "$dir" "roundrobin.exe $pipe NAMED.TXT" kkk \
+  <"$dir/FOUR.TXT" >"$work/out" 2>"$work/err"
+if expect_status "a roster named as a one-instance pipe" 0 &&
+  expect_bytes "a roster named as a one-instance pipe" "standard error" "" "$work/err"; then
+  if cmp -s "$dir/NAMED.TXT" "$dir/LINUX.TXT"; then verdict OK; else
+    verdict "a roster named as a one-instance pipe: NAMED.TXT differs from the Linux build's"
+  fi
+fi
