@@ -35,3 +35,17 @@ pairing_file_of() {
   case $pairs in CON | NUL) pairs= ;; esac
   printf '%s' "$pairs"
 }
+
+# Which standard handles a case starts without is spelled the same way in
+# every runner: the digits of those handles, 02 for standard input and
+# standard error, empty for none. RUNWITH.COM takes them so, and the binary's
+# own tests as a list of those numbers (ToolRun::closedStreams).
+# windows-launch.exe takes a letter for each handle: k one it keeps, and for
+# a closed one LETTER (n, the default: a handle not given; b: one not open).
+launch_letters() {  # launch_letters CLOSED [LETTER]
+  local closed=$1 letter=${2:-n} letters='' which
+  for which in 0 1 2; do
+    if [[ $closed == *$which* ]]; then letters+=$letter; else letters+=k; fi
+  done
+  printf '%s' "$letters"
+}

@@ -33,21 +33,15 @@ capture_status() {
 # The status capture_status wrote to file, or "missing".
 status_in() { tr -d '\r\n' 2>/dev/null <"$dos/$1" || echo missing; }
 
-passed=0
-failed=0
-verdict() {  # verdict OK|text
-  if [ "$1" = OK ]; then passed=$((passed + 1)); else failed=$((failed + 1)); echo "FAILED: $1"; fi
-}
-summary() {
-  echo "$passed passed, $failed failed"
-  [ "$failed" -eq 0 ] && [ "$passed" -gt 0 ]
-}
+. "$(dirname "${BASH_SOURCE[0]}")/../edition_harness.sh"
 
-# add_case NUMBER 'WORDS' ROSTER-BYTES [stdin]: ROSTER-BYTES '-' leaves the roster out.
+# add_case NUMBER 'WHAT IT HOLDS' 'WORDS' ROSTER-BYTES [stdin]: ROSTER-BYTES
+# '-' leaves the roster out.
 cases=()
 add_case() {
-  local n=$1 words=$2 roster=$3 input=${4:-}
+  local n=$1 words=$3 roster=$4 input=${5:-}
   cases+=("$n")
+  printf '%s' "$2" >"$work/label$n"
   printf '%s' "$words" >"$work/words$n"
   printf '%s' "$input" >"$work/input$n"
   if [ "$roster" != - ]; then
@@ -67,20 +61,14 @@ add_case() {
 . "$(dirname "${BASH_SOURCE[0]}")/../edition_cases.sh"
 add_case_table() { edition_cases; }
 
-# The file is the same in both folders, or missing from both.
-same() {
-  if [ -e "$dos/$1" ] || [ -e "$lin/$1" ]; then cmp -s "$dos/$1" "$lin/$1"; fi
-}
-
 # Runs every case on Linux and compares: status, standard output, pairing file.
 check_cases() {  # check_cases LINUX-BINARY
-  local linux=$1 n words input linwords status dosstatus pairs
+  local linux=$1 n words input linwords status dosstatus pairs what
   for n in "${cases[@]}"; do
     words=$(cat "$work/words$n")
     input=$(cat "$work/input$n")
-    linwords=${words//CON//dev/null}
-    linwords=${linwords//NUL//dev/null}
-    linwords=${linwords//$drive:\\/./}
+    what="$(cat "$work/label$n") ($words)"
+    linwords=$(linux_words "$words")
     set +e
     if [ "$input" = stdin ]; then
       (cd "$lin" && "$linux" $linwords <"R$n.TXT" >"O$n.TXT" 2>/dev/null)
@@ -91,17 +79,16 @@ check_cases() {  # check_cases LINUX-BINARY
     set -e
     dosstatus=$(status_in "S$n.TXT")
     if [ "$dosstatus" != "S$status" ]; then
-      verdict "case $n ($words): exit status $dosstatus in DOS, $status on Linux"
+      verdict "$what: exit status $dosstatus in DOS, $status on Linux"
       continue
     fi
     if ! cmp -s "$dos/O$n.TXT" "$lin/O$n.TXT"; then
-      verdict "case $n ($words): standard output differs"
+      verdict "$what: standard output differs"
       continue
     fi
-    pairs=$(awk '{print $2}' <<<"$words")
-    pairs=${pairs#$drive:\\}
-    if [ -n "$pairs" ] && [ "$pairs" != CON ] && [ "$pairs" != NUL ] && ! same "$pairs"; then
-      verdict "case $n ($words): $pairs differs"
+    pairs=$(pairing_file_of "$words")
+    if [ -n "$pairs" ] && ! same "$dos/$pairs" "$lin/$pairs"; then
+      verdict "$what: $pairs differs"
       continue
     fi
     verdict OK

@@ -100,7 +100,7 @@ check_with() {
       verdict "$case: exit status $linux_status on Linux"
     elif [ "${with_pairing[$n]}" = linux ] && ! cmp -s "$work/linux$n" "$dos/W$n.TXT"; then
       verdict "$case: on Linux [$(tr -d '\r' <"$work/linux$n")]"
-    elif [ "${with_pairing[$n]}" = linux ] && ! same "$pairs"; then
+    elif [ "${with_pairing[$n]}" = linux ] && ! same "$dos/$pairs" "$lin/$pairs"; then
       verdict "$case: $pairs differs from Linux's"
     else
       verdict OK
@@ -176,8 +176,8 @@ vectors)
   ;;
 cpu386)
   # On DOSBox's plain 386, the start-up's processor check lets the run through.
-  add_case 1 "R1.TXT P1.TXT" $'A\r\nB\r\nC\r\nD\r\n'
-  add_case 6 "R6.TXT P6.TXT" "$(names 32)"
+  add_case 1 "four names" "R1.TXT P1.TXT" $'A\r\nB\r\nC\r\nD\r\n'
+  add_case 6 "32 names" "R6.TXT P6.TXT" "$(names 32)"
   run_dosbox $'[cpu]\ncore=normal\ncputype=386'
   check_cases "$linux"
   ;;

@@ -44,17 +44,17 @@ run() {
   set -e
 }
 
-add_case() {  # add_case NUMBER 'WORDS' ROSTER-BYTES [stdin]
-  local n=$1 roster=$3 input=${4:-} words
-  words=$(linux_words "$2")
+add_case() {  # add_case NUMBER 'WHAT IT HOLDS' 'WORDS' ROSTER-BYTES [stdin]
+  local n=$1 roster=$4 input=${5:-} words
+  words=$(linux_words "$3")
   if [ "$roster" != - ]; then
     printf '%s' "$roster" >"$mine/R$n.TXT"
     cp "$mine/R$n.TXT" "$theirs/R$n.TXT"
   fi
   run "$mine" "$words" "$input" "$n" qemu-s390x-static "$other"
   run "$theirs" "$words" "$input" "$n" "$host"
-  local what="case $n ($2)" pairs
-  pairs=$(pairing_file_of "$2")
+  local what="$2 ($3)" pairs
+  pairs=$(pairing_file_of "$3")
   for part in S O E; do
     if ! same "$mine/$part$n.TXT" "$theirs/$part$n.TXT"; then
       verdict "$what: $part$n.TXT differs: [$(cat -v "$mine/$part$n.TXT")], not [$(cat -v "$theirs/$part$n.TXT")]"

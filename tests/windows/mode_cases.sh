@@ -8,23 +8,19 @@ lin=$work/linux
 mkdir -p "$win" "$lin"
 
 numbers=()
-declare -A words_of input_of
+declare -A words_of input_of label_of
 add_case() {
-  local n=$1 roster=$3
+  local n=$1 roster=$4
   numbers+=("$n")
-  words_of[$n]=$2
-  input_of[$n]=${4:-}
+  label_of[$n]=$2
+  words_of[$n]=$3
+  input_of[$n]=${5:-}
   if [ "$roster" != - ]; then
     printf '%s' "$roster" >"$win/R$n.TXT"
     cp "$win/R$n.TXT" "$lin/R$n.TXT"
   fi
 }
 edition_cases
-
-# The file is the same in both folders, or missing from both.
-same() {
-  if [ -e "$win/$1" ] || [ -e "$lin/$1" ]; then cmp -s "$win/$1" "$lin/$1"; fi
-}
 
 # The messages are the Linux build's, each line ending with CR LF, the folder
 # spelled as Windows spells it and a missing file in the DOS edition's words.
@@ -43,9 +39,9 @@ messages_match() {
 # writes to the same kind of terminal. What each shows, and the status, must
 # be the same, but for the cursor that Wine's console hides and shows again.
 console_case() {
-  local n=$1 words=$2 shown
+  local n=$1 words=$2 what=$3 shown
   if ! command -v script >/dev/null; then
-    echo "case $n ($words): not run: script (util-linux) is not installed"
+    echo "$what: not run: script (util-linux) is not installed"
     return
   fi
   (cd "$win" && timeout 60 script -qec "wine '$bin/roundrobin.exe' $words; echo status=\$?" \
@@ -54,7 +50,7 @@ console_case() {
     /dev/null </dev/null >"$lin/O$n.TXT" 2>&1)
   shown=$(sed 's/\x1b\[?25[lh]//g' "$win/O$n.TXT")
   if [ "$shown" != "$(cat "$lin/O$n.TXT")" ]; then
-    verdict "case $n ($words): the console showed [$(cat -v <<<"$shown")], not [$(cat -v "$lin/O$n.TXT")]"
+    verdict "$what: the console showed [$(cat -v <<<"$shown")], not [$(cat -v "$lin/O$n.TXT")]"
   else
     verdict OK
   fi
@@ -63,8 +59,9 @@ console_case() {
 set -f  # the words are split, never globbed
 for n in "${numbers[@]}"; do
   words=${words_of[$n]}
+  what="${label_of[$n]} ($words)"
   if [[ " $words " == *" CON "* ]]; then
-    console_case "$n" "$words"
+    console_case "$n" "$words" "$what"
     continue
   fi
   wininput=/dev/null
@@ -76,25 +73,22 @@ for n in "${numbers[@]}"; do
   winwords=${words//C:\\/$(winpath "$win")\\}
   run_line "$win" "roundrobin.exe${winwords:+ $winwords}" <"$wininput" >"$win/O$n.TXT" 2>"$win/E$n.TXT"
   winstatus=$status
-  linwords=${words//NUL//dev/null}
-  linwords=${linwords//C:\\/./}
-  run_linux "$lin" $linwords <"$lininput" >"$lin/O$n.TXT" 2>"$lin/E$n.TXT"
+  run_linux "$lin" $(linux_words "$words") <"$lininput" >"$lin/O$n.TXT" 2>"$lin/E$n.TXT"
   if [ "$winstatus" != "$status" ]; then
-    verdict "case $n ($words): exit status $winstatus on Windows, $status on Linux"
+    verdict "$what: exit status $winstatus on Windows, $status on Linux"
     continue
   fi
   if ! cmp -s "$win/O$n.TXT" "$lin/O$n.TXT"; then
-    verdict "case $n ($words): standard output differs"
+    verdict "$what: standard output differs"
     continue
   fi
   if ! messages_match "$win/E$n.TXT" "$lin/E$n.TXT"; then
-    verdict "case $n ($words): said [$(cat -v "$win/E$n.TXT")], not as on Linux [$(cat -v "$lin/E$n.TXT")]"
+    verdict "$what: said [$(cat -v "$win/E$n.TXT")], not as on Linux [$(cat -v "$lin/E$n.TXT")]"
     continue
   fi
-  pairs=$(awk '{print $2}' <<<"$words")
-  pairs=${pairs#C:\\}
-  if [ -n "$pairs" ] && [ "$pairs" != NUL ] && ! same "$pairs"; then
-    verdict "case $n ($words): $pairs differs"
+  pairs=$(pairing_file_of "$words")
+  if [ -n "$pairs" ] && ! same "$win/$pairs" "$lin/$pairs"; then
+    verdict "$what: $pairs differs"
     continue
   fi
   verdict OK

@@ -23,10 +23,14 @@ linux_says() {
 }
 too_long=$(linux_says "$long" P.TXT | tr -d '\r' | sed 's/^.*\.\.\.'"'"': //')
 
-# fails NAME 'LINE' STATUS STDERR STDOUT [HANDLES]: a run of LINE in the folder.
+# fails NAME 'LINE' STATUS STDERR STDOUT [CLOSED [LETTER]]: a run of LINE in
+# the folder, with the standard handles CLOSED names closed (launch_letters).
+remade=0
 fails() {
   local name=$1
-  run_line "$dir" "$2" "${6:-kkk}" </dev/null >"$work/out" 2>"$work/err"
+  local handles
+  handles=$(launch_letters "${6:-}" "${7:-n}")
+  run_line "$dir" "$2" "$handles" </dev/null >"$work/out" 2>"$work/err"
   # A start that Wine itself fails (see the fixed layout in
   # run_windows_cases.sh, where setarch cannot give one) ends with status 1
   # and leaves no trace: no byte on either stream, not even the pairing file.
@@ -34,7 +38,8 @@ fails() {
   # leaves the same again and still fails.
   if [ -n "$4$5" ] && [ ! -s "$work/out" ] && [ ! -s "$work/err" ]; then
     echo "$name: the run left no trace (status $status); made once more"
-    run_line "$dir" "$2" "${6:-kkk}" </dev/null >"$work/out" 2>"$work/err"
+    remade=$((remade + 1))
+    run_line "$dir" "$2" "$handles" </dev/null >"$work/out" 2>"$work/err"
   fi
   if expect_status "$name" "$3" && expect_bytes "$name" "standard error" "$4" "$work/err" &&
     expect_bytes "$name" "standard output" "$5" "$work/out"; then verdict OK; fi
@@ -179,14 +184,14 @@ holds "a clean run" P11.TXT "$pairs"
 
 # Standard handles that the parent left out (n) or that are not open (b): they
 # stay unusable, and the pairing file gets all its lines and nothing else.
-for handles in knk kbk; do
-  fails "standard output $handles" "roundrobin.exe R.TXT P12$handles.TXT" 1 \
-    "$(message "cannot write standard output: invalid handle")" "" "$handles"
-  holds "standard output $handles" "P12$handles.TXT" "$pairs"
+for letter in n b; do
+  fails "standard output closed ($letter)" "roundrobin.exe R.TXT P12$letter.TXT" 1 \
+    "$(message "cannot write standard output: invalid handle")" "" 1 "$letter"
+  holds "standard output closed ($letter)" "P12$letter.TXT" "$pairs"
 done
-fails "no standard error" "roundrobin.exe NOPE.TXT P13.TXT" 1 "" "" kkn
+fails "no standard error" "roundrobin.exe NOPE.TXT P13.TXT" 1 "" "" 2
 fails "no standard input" "roundrobin.exe" 1 \
-  "$(message "cannot read standard input: invalid handle")" "" nkk
+  "$(message "cannot read standard input: invalid handle")" "" 0
 
 # With no console, CON names nothing that can be looked up: the create says
 # what the system said of it, as the roster's open does.
@@ -195,3 +200,8 @@ fails "CON as the pairing file, with no console" "roundrobin.exe CONR.TXT CON T"
   "$(message "cannot create 'CON': invalid handle")" ""
 fails "CON as the roster, with no console" "roundrobin.exe CON P9.TXT" 1 \
   "$(message "cannot open 'CON': invalid handle")" ""
+
+# Wine's own start-up fault comes about once in some hundreds of starts: more
+# than one such run here is more than it explains.
+echo "runs made once more for leaving no trace: $remade"
+if [ "$remade" -gt 1 ]; then verdict "$remade runs left no trace: more than Wine's start-up fault explains"; fi

@@ -80,11 +80,8 @@ mkdir -p "$bin"
 cp "$exe" "$bin/roundrobin.exe"
 cp "$launch" "$bin/launch.exe"
 
-passed=0
-failed=0
-verdict() {  # verdict OK|text
-  if [ "$1" = OK ]; then passed=$((passed + 1)); else failed=$((failed + 1)); echo "FAILED: $1"; fi
-}
+here=$(dirname "$0")
+. "$here/../edition_harness.sh"
 
 # The Windows spelling of a Unix path, through Wine's drive Z:.
 winpath() { printf 'Z:%s' "${1//\//\\}"; }
@@ -130,8 +127,6 @@ expect_status() {
   fi
 }
 
-here=$(dirname "$0")
 source "$here/mode_${mode//-/_}.sh"
 
-echo "$passed passed, $failed failed"
-if [ "$failed" -ne 0 ]; then exit 1; fi
+summary
