@@ -120,8 +120,8 @@ TEST_F(Failures, EachRunSaysWhatFailedAndLeavesWhatItSays) {
     if (row.outputPath != nullptr) r.outputPath = row.outputPath;
     r.outputKind = row.outputKind;
     r.under = row.under;
-    if (!row.under.empty() && whyNoCountedInjection() != nullptr) {
-      std::cout << row.label << ": not run: " << whyNoCountedInjection() << "\n";
+    if (!row.under.empty() && whyNotTheToolAlone() != nullptr) {
+      std::cout << row.label << ": not run: " << whyNotTheToolAlone() << "\n";
       continue;
     }
     ToolResult result = runTool(folder, r);
@@ -256,7 +256,7 @@ TEST_F(Break, WhileTheOutputIsBlockedOnAFullPipe) {
 // A break that strace delivers at the end of one system call: noted there,
 // it is acted on at the next, and never lost on the way out.
 TEST_F(Break, NotedAtASystemCallItEndsTheRunWith255) {
-  if (whyNoCountedInjection() != nullptr) GTEST_SKIP() << whyNoCountedInjection();
+  if (whyNotTheToolAlone() != nullptr) GTEST_SKIP() << whyNotTheToolAlone();
   writeFile(folder.path("roster.txt"), longNames());
   const size_t unchecked = SIZE_MAX;
   const struct {
@@ -344,6 +344,7 @@ TEST_F(ClosedStreams, ProgressLinesNeverLandInThePairingFile) {
 // closed descriptor stays free and the first file opened would take its
 // number: the run opens nothing at all.
 TEST_F(ClosedStreams, WithoutAStandInNothingIsOpened) {
+  if (whyNotTheToolAlone() != nullptr) GTEST_SKIP() << whyNotTheToolAlone();
   struct {
     std::vector<int> closed;
     std::string err;

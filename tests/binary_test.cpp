@@ -483,7 +483,7 @@ TEST_F(Binary, APairingFileThatIsStandardOutputsPipeSharesItsHandle) {
 // standard output's and standard error's files are never written over, and
 // a run that cannot tell ends with a message and 1.
 TEST_F(Binary, AFailedStatusQueryNeverLetsAStandardStreamsFileBeOverwritten) {
-  if (whyNoCountedInjection() != nullptr) GTEST_SKIP() << whyNoCountedInjection();
+  if (whyNotTheToolAlone() != nullptr) GTEST_SKIP() << whyNotTheToolAlone();
   writeFile(folder.path("roster.txt"), names(20));
   ToolRun whole;
   whole.args = {"roster.txt", "/dev/stdout", "T"};

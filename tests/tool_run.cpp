@@ -136,9 +136,9 @@ std::vector<std::string> straceInjecting(const std::string& inject) {
   return {"strace", "-o", "/dev/null", "-e", inject};
 }
 
-const char* whyNoCountedInjection() {
+const char* whyNotTheToolAlone() {
 #ifdef ROUNDROBIN_INSTRUMENTED
-  return "the sanitizers' run-time makes system calls of its own before the tool's";
+  return "the sanitizers' run-time makes system calls and holds descriptors of its own";
 #else
   return nullptr;
 #endif

@@ -75,6 +75,7 @@ ToolResult runTool(const TempFolder& folder, const ToolRun& run);
 // strace, injecting a fault or a signal at the system calls the inject
 // expression names, counted from the process's start (as ToolRun::under).
 std::vector<std::string> straceInjecting(const std::string& inject);
-// Why the counts of such a run are not the tool's own, or null when they
-// are: a sanitizer's run-time makes system calls of its own first.
-const char* whyNoCountedInjection();
+// Why a run's system calls and descriptors are not the tool's alone, or null
+// when they are: a sanitizer's run-time makes calls and holds descriptors of
+// its own, which shift strace's counts and take from a descriptor limit.
+const char* whyNotTheToolAlone();
