@@ -151,25 +151,21 @@ bool DosSystem::isSameRegularFile(ByteText name, ByteText otherName) {
 }
 
 const char* DosSystem::describe(uint16_t code) {
-  switch (code) {
-    case 1:
-      return "invalid function";
-    case 2:
-      return "file not found";
-    case 3:
-      return "path not found";
-    case 4:
-      return "too many open files";
-    case 5:
-      return "access denied";
-    case 6:
-      return "invalid handle";
-    case 8:
-      return "not enough memory";
-    case 12:
-      return "invalid access code";
-    case 15:
-      return "invalid drive";
+  // Each code's byte, then its words: a list scanned in fewer bytes than a switch.
+  static const char words[] =
+      "\1invalid function\0"
+      "\2file not found\0"
+      "\3path not found\0"
+      "\4too many open files\0"
+      "\5access denied\0"
+      "\6invalid handle\0"
+      "\10not enough memory\0"
+      "\14invalid access code\0"
+      "\17invalid drive\0";
+  for (const char* at = words; *at != 0;) {
+    if (static_cast<uint8_t>(*at) == code) return at + 1;
+    while (*at++ != 0) {
+    }
   }
   return "DOS error";
 }
@@ -180,17 +176,11 @@ void DosSystem::installHooks(void (*breakHook)()) {
   intDos(version);
   dosVersion = static_cast<uint16_t>(version.ax << 8 | version.ax >> 8);
   dosTakesFail = dosVersion >= 0x030A;  // Fail is an answer to INT 24h from 3.10 on
-  for (uint8_t i = 0; i < InterruptCount; ++i)
-    savedHandlers[i] = getInterruptVector(interruptList[i]);
-  setInterruptVector(0x00, handlerAt(faultEntry));
-  setInterruptVector(0x23, handlerAt(breakEntry));
-  setInterruptVector(0x24, handlerAt(criticalErrorEntry));
-  setInterruptVector(0x3F, handlerAt(faultEntry));
+  installHandlers(InterruptCount);      // saves, then puts in 00h, 23h, 24h and 3Fh
 }
 
 void DosSystem::restoreHooks() {
-  for (uint8_t i = 0; i < InterruptCount; ++i)
-    setInterruptVector(interruptList[i], savedHandlers[i]);
+  restoreHandlers(InterruptCount);
 }
 
 void DosSystem::terminate(uint8_t status) {

@@ -41,6 +41,14 @@ class DosSystem final : public SystemServices {
   uint8_t standIns_ = 0;  // the standard handles that are stand-ins, one bit each
 };
 
+// dos_handlers.S: savedHandlers filled from, and put back into, the vectors
+// of interruptList's first count numbers; installHandlers then puts the
+// process's own handlers in place: faultEntry on 00h, breakEntry on 23h,
+// criticalErrorEntry on 24h and faultEntry on 3Fh.
+extern "C" void installHandlers(uint16_t count);
+extern "C" void restoreHandlers(uint16_t count);
+extern FarAddress savedHandlers[InterruptCount];
+
 // The handlers of dos_hooks.S.
 extern "C" void breakEntry();
 extern "C" void faultEntry();
