@@ -11,21 +11,79 @@ struct Registers {
   uint16_t dx;
 };
 
-// INT 21h with AX, BX, CX and DX; true when DOS reports failure, with its code
-// in AX. A device error during the call fails it with the code that
-// criticalErrorEntry noted, whatever DOS made of the Fail answer.
-bool intDos(Registers& r) {
-  deviceErrorCode = 0;
+// INT 21h with AX, BX, CX and DX; true when DOS reports failure, with its code in AX.
+bool rawDos(Registers& r) {
   bool failed;
   asm volatile("int $0x21"
                : "+a"(r.ax), "+b"(r.bx), "+c"(r.cx), "+d"(r.dx), "=@ccc"(failed)
                :
                : "memory");
-  if (deviceErrorCode != 0) {
-    r.ax = deviceErrorCode;
-    return true;
-  }
   return failed;
+}
+
+constexpr uint8_t NoDrive = 0xFF;  // a character device's, or none
+
+// A handle's device information word (INT 21h 4400h): bit 7 set for a
+// character device, else bits 0 to 5 the drive (0 = A); FFFFh when the query fails.
+[[gnu::noinline]] uint16_t deviceInformation(uint16_t handle) {
+  Registers query = {0x4400, handle, 0, 0};
+  return rawDos(query) ? 0xFFFF : query.dx;
+}
+
+// The drive of the file a handle is open on; NoDrive for a device.
+uint8_t handleDrive(uint16_t handle) {
+  uint16_t information = deviceInformation(handle);
+  return (information & 0x80) != 0 ? NoDrive : static_cast<uint8_t>(information & 0x3F);
+}
+
+// A device error that the kernel met on another drive than the call's: it
+// was writing out a buffer that an earlier call on that drive had left it,
+// whose bytes are lost. The next file call on that drive fails with it, so
+// that the file it belongs to is named, and the call that met it stands.
+uint8_t pendingDrive = 0;  // that drive + 1, 0 when none
+uint16_t pendingCode = 0;
+
+[[gnu::noinline]] uint16_t takePending(uint8_t drive) {
+  if (pendingDrive != static_cast<uint8_t>(drive + 1)) return 0;
+  pendingDrive = 0;
+  return pendingCode;
+}
+
+// Whether the run has met a device error or a break: its end then settles
+// what the kernel still holds.
+bool unsettled = false;
+
+// Set when a call met such an error of another drive.
+bool foreignError = false;
+
+// rawDos, where a device error during the call fails it with the code that
+// criticalErrorEntry noted, whatever DOS made of the Fail answer, unless it
+// came from another drive than that of a close's, read's or write's handle
+// (see pendingDrive).
+[[gnu::noinline]] bool intDos(Registers& r) {
+  const uint8_t function = static_cast<uint8_t>(r.ax >> 8);
+  const uint16_t handle = r.bx;
+  // A closed handle names no drive: asked before the close.
+  uint8_t drive = function == 0x3E ? handleDrive(handle) : NoDrive;
+  deviceErrorCode = 0;
+  bool failed = rawDos(r);
+  uint16_t code = deviceErrorCode;
+  if (code != 0) unsettled = true;
+  if (function >= 0x3E && function <= 0x40 && (code | pendingDrive) != 0) {
+    if (function != 0x3E) drive = handleDrive(handle);
+    if (code != 0 && !failed && deviceErrorDrive != NoDrive && deviceErrorDrive != drive) {
+      if (pendingDrive == 0) {
+        pendingDrive = static_cast<uint8_t>(deviceErrorDrive + 1);
+        pendingCode = code;
+      }
+      foreignError = true;
+      code = 0;
+    }
+    if (code == 0 && !failed) code = takePending(drive);
+  }
+  if (code == 0) return failed;
+  r.ax = code;
+  return true;
 }
 
 // What DOS answers for a handle that is not open.
@@ -34,6 +92,13 @@ constexpr uint16_t InvalidHandle = 6;
 ServiceResult handleOrCode(Registers& r) {
   if (intDos(r)) return ServiceResult{0, r.ax};
   return ServiceResult{r.ax, 0};
+}
+
+// INT 21h 0Dh: DOS writes every dirty buffer out; one that fails, under the
+// hook's Fail, is dropped.
+[[gnu::noinline]] void resetDisks() {
+  Registers reset = {0x0D00, 0, 0, 0};
+  intDos(reset);
 }
 
 void (*installedBreakHook)() = nullptr;
@@ -114,23 +179,37 @@ ServiceResult DosSystem::read(Handle handle, uint8_t* buffer, uint16_t count) {
 }
 
 ServiceResult DosSystem::write(Handle handle, const uint8_t* bytes, uint16_t count) {
-  // A write of 0 bytes would cut the file at its position: nothing to hand over.
-  if (count == 0) return ServiceResult{0, 0};
+  // A write of 0 bytes would cut the file at its position: nothing to hand
+  // over, but a failure kept for the handle's drive is the file's.
+  if (count == 0)
+    return ServiceResult{0, pendingDrive == 0 ? uint16_t{0} : takePending(handleDrive(handle))};
   if (isStandIn(handle)) return ServiceResult{0, InvalidHandle};  // fails as the closed handle did
-  Registers r = {0x4000, handle, count, offsetOf(bytes)};
-  return handleOrCode(r);
+  // The kernel may cut the transfer short where another drive's buffer fails
+  // on the way: with every such buffer dropped, the rest goes again.
+  uint16_t done = 0;
+  for (;;) {
+    Registers r = {0x4000, handle, static_cast<uint16_t>(count - done), offsetOf(bytes + done)};
+    foreignError = false;
+    if (intDos(r)) return ServiceResult{done, r.ax};
+    done = static_cast<uint16_t>(done + r.ax);
+    if (done >= count || !foreignError) return ServiceResult{done, 0};
+    resetDisks();
+  }
 }
 
 uint16_t DosSystem::close(Handle handle) {
   Registers r = {0x3E00, handle, 0, 0};
-  return intDos(r) ? r.ax : 0;
+  closingFile = 1;
+  bool failed = intDos(r);
+  closingFile = 0;
+  return failed ? r.ax : 0;
 }
 
 bool DosSystem::isCharacterDevice(Handle handle) {
   // A stand-in answers as the closed handle would have: the query fails.
   if (isStandIn(handle)) return false;
-  Registers r = {0x4400, handle, 0, 0};
-  return !intDos(r) && (r.dx & 0x80) != 0;
+  uint16_t information = deviceInformation(handle);
+  return information != 0xFFFF && (information & 0x80) != 0;
 }
 
 bool DosSystem::isSameRegularFile(ByteText name, ByteText otherName) {
@@ -180,6 +259,20 @@ void DosSystem::installHooks(void (*breakHook)()) {
 }
 
 void DosSystem::restoreHooks() {
+  // After a device error or a break, what the run leaves the kernel is settled
+  // while the hook still answers for it: the dirty buffers written or dropped,
+  // the handles above the standard five closed (DOS would close them at the
+  // process's end), then what those closes left. Under the parent's handler,
+  // at the end or at the shell's next use of the drive, the same failures
+  // stopped at a prompt or hung. After a clean run DOS closes them as ever:
+  // a failure there could no longer be reported.
+  if (unsettled) {
+    resetDisks();
+    // A new process's handle table has 20 entries; a number that is not
+    // open fails at once.
+    for (Handle handle = 5; handle < 20; ++handle) close(handle);
+    resetDisks();
+  }
   restoreHandlers(InterruptCount);
 }
 
@@ -189,6 +282,7 @@ void DosSystem::terminate(uint8_t status) {
 }
 
 extern "C" [[noreturn]] void dosOnBreak() {
+  unsettled = true;      // the pairing file is still open
   installedBreakHook();  // installed before INT 23h points here; it ends the process
   __builtin_unreachable();
 }

@@ -54,6 +54,9 @@ extern "C" void breakEntry();
 extern "C" void faultEntry();
 extern "C" void criticalErrorEntry();
 // What criticalErrorEntry notes and needs: the code for the call in progress,
-// 0 when none; whether DOS takes Fail for an answer.
+// 0 when none, and the drive it met the error on; whether DOS takes Fail for
+// an answer; whether the call is a close.
 extern "C" uint16_t deviceErrorCode;
+extern "C" uint8_t deviceErrorDrive;
 extern "C" uint8_t dosTakesFail;
+extern "C" uint8_t closingFile;
