@@ -240,7 +240,9 @@ const char* DosSystem::describe(uint16_t code) {
       "\6invalid handle\0"
       "\10not enough memory\0"
       "\14invalid access code\0"
-      "\17invalid drive\0";
+      "\17invalid drive\0"
+      // Device error 10h: what FreeDOS gives for a serial port with no hardware.
+      "\246device not present\0";
   for (const char* at = words; *at != 0;) {
     if (static_cast<uint8_t>(*at) == code) return at + 1;
     while (*at++ != 0) {

@@ -295,13 +295,19 @@ writeprotected | writeprotected-3.10)
   ;;
 nodisk | nodisk-3.00)
   # A drive with no diskette: the kernel raises INT 24h (general failure)
-  # for the roster's open and for the pairing file's create. Also where the
-  # kernel gives 3.00, which takes no Fail: the hook leaves the call itself.
+  # for the roster's open and for the pairing file's create; so does a
+  # serial port with no hardware for a write. Also where the kernel gives
+  # 3.00, which takes no Fail: the hook leaves the call itself.
   [ "$mode" = nodisk ] || dos_version=${mode#nodisk-}
   printf '%s' "$roster" >"$dos/R.TXT"
   save_frame
   add_run 'B:\R.TXT P1.TXT' 1 $'roundrobin: cannot open \'B:\\R.TXT\': general device failure\r\n'
   add_run 'R.TXT B:\P2.TXT' 1 $'roundrobin: cannot create \'B:\\P2.TXT\': general device failure\r\n'
+  # A serial port that the machine lacks (QEMU gives it COM1 alone): the
+  # kernel's driver fails the first write with device error 10h.
+  for port in COM2 COM3 COM4; do
+    add_run "R.TXT $port" 1 $'Round 1\r\nroundrobin: cannot write \''$port$'\': device not present\r\n'
+  done
   line 'ECHO next> T.TXT'
   boot
   finish_boot
