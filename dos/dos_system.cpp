@@ -138,6 +138,15 @@ bool canonicalName(ByteText name, char (&full)[128]) {
   return !failed;
 }
 
+// What follows a name's last '\\', '/' or ':': its file name and extension.
+const char* lastPart(const char* name) {
+  const char* part = name;
+  for (; *name != 0; ++name) {
+    if (*name == '\\' || *name == '/' || *name == ':') part = name + 1;
+  }
+  return part;
+}
+
 bool sameText(const char* one, const char* other) {
   for (; *one == *other; ++one, ++other) {
     if (*one == 0) return true;
@@ -215,10 +224,12 @@ bool DosSystem::isCharacterDevice(Handle handle) {
 bool DosSystem::isSameRegularFile(ByteText name, ByteText otherName) {
   static char full[128];
   static char otherFull[128];
-  if (!canonicalName(name, full) || !canonicalName(otherName, otherFull) ||
-      !sameText(full, otherFull)) {
+  if (!canonicalName(name, full) || !canonicalName(otherName, otherFull)) return false;
+  // Before DOS 3.0 another spelling of the same file (.\\R.TXT, C:R.TXT) has
+  // only its last part in common: that is compared, and the same name in two
+  // folders is refused too where the pairing file exists.
+  if (hasTrueName() ? !sameText(full, otherFull) : !sameText(lastPart(full), lastPart(otherFull)))
     return false;
-  }
   // A device has a true name too: ask a handle opened for the question alone.
   // A name that DOS does not find is no file; one that it cannot open for
   // another reason counts as one, so that nothing is created over it.
