@@ -351,24 +351,29 @@ break)
   # Ctrl-C typed while the roster is read from the console, and while a long
   # run writes to a diskette that QEMU slows down: the kernel raises INT 23h,
   # and the run ends with 255, silently. A disk file keeps the whole
-  # 128-byte blocks handed to DOS before the break, and nothing else.
+  # 128-byte blocks handed to DOS before the break, and nothing else. Each
+  # key is typed once INT 23h points at the tool's hook, and no standard
+  # output is the console: a key that comes while the kernel writes to AUX
+  # (the console here) sends the kernel's own break handling round until its
+  # stack is gone, with any program.
   long_roster >"$dos/L.TXT"
   cp "$dos/L.TXT" "$lin/L.TXT"
-  linux_run L.TXT P2.TXT
+  (cd "$lin" && "$linux" L.TXT P2.TXT >O2.TXT 2>/dev/null </dev/null) || true
   blank_diskette
+  some_written() { written_on_b 8; }
   save_frame
-  line "ECHO reading the roster from the console"
   line "RROBIN.COM CON P1.TXT > O1.TXT"
   capture_status S1.TXT
   check_frame "a break while 'RROBIN CON P1.TXT' reads"
-  line 'RROBIN.COM L.TXT B:\P2.TXT'
+  line 'BREAK ON'  # the key is looked for at every call, not only the console's
+  line 'RROBIN.COM L.TXT B:\P2.TXT > O2.TXT'
   capture_status S2.TXT
   check_frame "a break while 'RROBIN L.TXT B:\\P2.TXT' writes"
   boot ",format=raw,file=$second,throttling.iops-total=100"
-  # The run waits for a line from the console well within a second.
-  wait_for "reading the roster" && sleep 1 && type_break || true
-  # A round is a few hundred milliseconds at this pace, 31 rounds in all.
-  wait_for "Round 3" && type_break || true
+  monitor_open
+  # Run 1 waits for a line from the console; run 2 writes for some seconds.
+  poll_until hooked && type_break && poll_until unhooked || true
+  poll_until hooked && poll_until some_written && type_break || true
   finish_boot
   for n in 1 2; do
     if [ "$(status_in "S$n.TXT")" = S255 ]; then verdict OK; else
@@ -385,6 +390,14 @@ break)
     verdict "after a break in the middle of the run, B:\\P2.TXT holds $kept bytes, not whole blocks of the Linux build's schedule"
   else
     verdict OK
+  fi
+  # Standard output, a file, gets the progress lines up to the break, whole.
+  shown=$(stat -c %s "$dos/O2.TXT" 2>/dev/null || echo 0)
+  if [ "$shown" -gt 0 ] && [ "$shown" -lt "$(stat -c %s "$lin/O2.TXT")" ] &&
+    cmp -s "$dos/O2.TXT" <(head -c "$shown" "$lin/O2.TXT") && [ "$(tail -c 1 "$dos/O2.TXT" | od -An -tx1)" = ' 0a' ]; then
+    verdict OK
+  else
+    verdict "after a break in the middle of the run, its standard output holds [$(tr -d '\r' <"$dos/O2.TXT" 2>/dev/null | tr '\n' ' ')]"
   fi
   no_message_shown
   check_frames
