@@ -27,6 +27,13 @@ breakEntry:
 faultEntry:
     callC dosOnFault
 
+// More device errors than this in one call mean a kernel that asks again for
+// ever (FreeDOS does, for a write to a diskette taken out as it is read):
+// the hook then leaves the call, as below. A call that writes every dirty
+// buffer out meets one error at most for each (BUFFERS=20 here, and a FAT
+// has two copies).
+    .set MaxErrorsInCall, 64
+
 // INT 24h, a device error inside an INT 21h call. DI's low byte is the
 // device error number. Where DOS takes Fail (AL = 3) for an answer, the hook
 // notes the code 150 + (number & 1Fh) for the call's caller, and the drive
@@ -43,6 +50,9 @@ criticalErrorEntry:
     je leaveCall
     test $0x08, %ah         // Fail allowed for this error
     jz leaveCall
+    incb %cs:errorsInCall
+    cmpb $MaxErrorsInCall, %cs:errorsInCall
+    jae leaveCall
     cmpw $0, %cs:deviceErrorCode
     jne answerFail          // a call that fails twice keeps its first code
     push %ax
@@ -95,11 +105,13 @@ leaveCall:
     iret
 
     .bss
-    .globl deviceErrorCode, deviceErrorDrive, dosTakesFail, closingFile
+    .globl deviceErrorCode, deviceErrorDrive, errorsInCall, dosTakesFail, closingFile
     .balign 2
 deviceErrorCode:            // the code noted for the call in progress, or 0
     .skip 2
 deviceErrorDrive:           // its drive, or FFh for a character device
+    .skip 1
+errorsInCall:               // the device errors of the call in progress
     .skip 1
 dosTakesFail:               // set at start-up where DOS is 3.10 or later
     .skip 1

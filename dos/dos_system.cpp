@@ -66,6 +66,7 @@ bool foreignError = false;
   // A closed handle names no drive: asked before the close.
   uint8_t drive = function == 0x3E ? handleDrive(handle) : NoDrive;
   deviceErrorCode = 0;
+  errorsInCall = 0;
   bool failed = rawDos(r);
   uint16_t code = deviceErrorCode;
   if (code != 0) unsettled = true;

@@ -54,9 +54,10 @@ extern "C" void breakEntry();
 extern "C" void faultEntry();
 extern "C" void criticalErrorEntry();
 // What criticalErrorEntry notes and needs: the code for the call in progress,
-// 0 when none, and the drive it met the error on; whether DOS takes Fail for
-// an answer; whether the call is a close.
+// 0 when none, the drive it met the error on, and how many errors it met;
+// whether DOS takes Fail for an answer; whether the call is a close.
 extern "C" uint16_t deviceErrorCode;
 extern "C" uint8_t deviceErrorDrive;
+extern "C" uint8_t errorsInCall;
 extern "C" uint8_t dosTakesFail;
 extern "C" uint8_t closingFile;

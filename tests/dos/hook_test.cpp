@@ -5,7 +5,8 @@
 // the call itself, the code is noted for the caller (the first of the call's
 // errors) with the drive (B here) of a disk's error, FFh for a character
 // device's, and no register changes but AX, which the stand-in sets. In a
-// close that allows it the answer is Ignore (0), with the same notes.
+// close that allows it the answer is Ignore (0), with the same notes. The
+// 64th error of one call leaves it, as a kernel that asks for ever needs.
 // Exit status 0 when every case holds.
 #include "dos/dos_system.h"
 #include "tests/dos/dos_test_io.h"
@@ -37,6 +38,7 @@ struct HookCase {
   uint8_t flags;      // AH: 02h a write; 08h Fail allowed, 20h Ignore; 80h a character device
   uint16_t noted;     // deviceErrorCode before the error: an earlier one's code
   uint8_t closing;    // closingFile
+  uint8_t before;     // errorsInCall: the call's errors before this one
 };
 
 bool check(const HookCase& c) {
@@ -47,9 +49,10 @@ bool check(const HookCase& c) {
   deviceErrorCode = c.noted;
   deviceErrorDrive = 0x55;
   closingFile = c.closing;
+  errorsInCall = c.before;
   probeStandIn();
   uint16_t code = static_cast<uint16_t>(150 + (c.errorNumber & 0x1F));
-  bool fails = c.takesFail != 0 && (c.flags & 0x08) != 0;
+  bool fails = c.takesFail != 0 && (c.flags & 0x08) != 0 && c.before < 63;
   const uint16_t expected[9] = {fails ? StandInsOwnReturn : code,
                                 0x1111,
                                 0x2222,
@@ -91,16 +94,21 @@ extern "C" [[noreturn]] void dosMain() {
   static const uint16_t numbers[] = {0x00, 0x02, 0x0A, 0x0B, 0x0C, 0x1F, 0x2A, 0xFF};
   for (uint16_t number : numbers) {
     const HookCase cases[] = {
-        {number, 0, 0x02, 0, 0},   {number, 0, 0x0A, 0, 0},  // DOS before 3.10
-        {number, 0, 0x2A, 0, 1},                             // DOS before 3.10, in a close
-        {number, 1, 0x02, 0, 0},                             // Fail not allowed for this error
-        {number, 1, 0x0A, 0, 0},   {number, 1, 0x8A, 0, 0},  // a character device's error
-        {number, 1, 0x0A, 152, 0},                           // the call's second error
-        {number, 1, 0x2A, 0, 0},                             // Ignore allowed, not in a close
-        {number, 1, 0x2A, 0, 1},                             // in a close
-        {number, 1, 0xAA, 0, 1},                             // a character device's, in a close
-        {number, 1, 0x0A, 0, 1},                             // in a close that allows no Ignore
-        {number, 1, 0x2A, 152, 1},                           // the close's second error
+        {number, 0, 0x02, 0, 0, 0},     // DOS before 3.10, no Fail allowed
+        {number, 0, 0x0A, 0, 0, 0},     // DOS before 3.10
+        {number, 0, 0x2A, 0, 1, 0},     // DOS before 3.10, in a close
+        {number, 1, 0x02, 0, 0, 0},     // Fail not allowed for this error
+        {number, 1, 0x0A, 0, 0, 0},     // a disk's error
+        {number, 1, 0x8A, 0, 0, 0},     // a character device's error
+        {number, 1, 0x0A, 152, 0, 0},   // the call's second error
+        {number, 1, 0x2A, 0, 0, 0},     // Ignore allowed, not in a close
+        {number, 1, 0x2A, 0, 1, 0},     // in a close
+        {number, 1, 0xAA, 0, 1, 0},     // a character device's, in a close
+        {number, 1, 0x0A, 0, 1, 0},     // in a close that allows no Ignore
+        {number, 1, 0x2A, 152, 1, 0},   // the close's second error
+        {number, 1, 0x0A, 152, 0, 62},  // the call's 63rd error
+        {number, 1, 0x0A, 152, 0, 63},  // its 64th: the call is left
+        {number, 1, 0x2A, 152, 1, 63},  // a close's 64th
     };
     for (const HookCase& c : cases) all = check(c) && all;
   }
