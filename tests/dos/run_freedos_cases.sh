@@ -408,7 +408,8 @@ drivefault-eject | drivefault-readonly)
   # moment of the run in each boot: once the tool's hooks are in, once 4 KB
   # of the pairing file are on the diskette, once the run has ended, and
   # 30 ms after a break typed while it writes. A fault in the run ends it
-  # with the message and 1, the progress lines on A: whole up to there; one
+  # with the message for B:\P.TXT and 1, the progress lines on A: whole up
+  # to there (the kernel writes B:'s buffers out during A:'s calls too); one
   # after it finds the whole file written; a break ends with 255. Then the
   # next command runs, with DOS's file table, the vectors and the memory
   # chain as before.
@@ -460,7 +461,10 @@ drivefault-eject | drivefault-readonly)
       head -n -1 "$work/M.TXT" >"$progress"
     fi
     mcopy -o -i "$second" '::P.TXT' "$work/P.TXT" 2>/dev/null || rm -f "$work/P.TXT"
-    if ! cmp -s "$progress" <(tr -d '\r' <"$lin/O.TXT" | head -c "$(stat -c %s "$progress")"); then
+    # 4 KB on B: means the third round had begun: its two first progress
+    # lines, at least, were handed to standard output before any fault.
+    if ! cmp -s "$progress" <(tr -d '\r' <"$lin/O.TXT" | head -c "$(stat -c %s "$progress")") ||
+      { [[ $moment == during || $moment == break ]] && [ "$(grep -c '^Round' "$progress")" -lt 2 ]; }; then
       verdict "$what: standard output's progress lines were cut: [$(tr '\n' ' ' <"$work/M.TXT")]"
     elif [ "$moment" = after ] && { [ "$status" != S0 ] || ! cmp -s "$work/P.TXT" "$lin/P.TXT" ||
       ! cmp -s "$work/M.TXT" <(tr -d '\r' <"$lin/O.TXT"); }; then
