@@ -1,8 +1,8 @@
 // FILETAB S counts the entries of DOS's system file table that are in use
 // and saves the count; FILETAB C counts again and compares: exit status 0
-// when the count is the same, 1 when it differs (both counts are shown), 2
-// when nothing was saved. A handle that a run leaves to DOS, or an entry a
-// failed close keeps, shows here: with FILES=20 a few of them use the table up.
+// when the count is the same, 1 when it differs (both counts are shown, and
+// the names of the entries in use), 2 when nothing was saved. An entry that a
+// failed close keeps shows here: with FILES=20 a few of them use the table up.
 #include "tests/dos/dos_file.h"
 #include "tests/dos/dos_memory.h"
 #include "tests/dos/dos_test_io.h"
@@ -11,8 +11,9 @@ namespace {
 
 // The table's blocks are chained from DOS's list of lists (INT 21h 52h, the
 // far pointer at offset 4): each holds the next block's far pointer (offset
-// FFFFh ends the chain), its entry count, and the entries of 3Bh bytes, whose
-// first word counts the handles that refer to the entry.
+// FFFFh ends the chain), its entry count, and the entries, of 3Bh bytes from
+// DOS 4 on, as on FreeDOS, whose first word counts the handles that refer to
+// the entry.
 constexpr uint16_t EntrySize = 0x3B;
 
 // Each entry's name (11 bytes at 20h, as in a directory entry) is listed
