@@ -23,17 +23,13 @@ bool rawDos(Registers& r) {
 
 constexpr uint8_t NoDrive = 0xFF;  // a character device's, or none
 
-// A handle's device information word (INT 21h 4400h): bit 7 set for a
-// character device, else bits 0 to 5 the drive (0 = A); FFFFh when the query fails.
-[[gnu::noinline]] uint16_t deviceInformation(uint16_t handle) {
+// The drive (0 = A) of the file a handle is open on (INT 21h 4400h: bit 7
+// set for a character device, else bits 0 to 5 the drive); NoDrive for a
+// device.
+[[gnu::noinline]] uint8_t handleDrive(uint16_t handle) {
   Registers query = {0x4400, handle, 0, 0};
-  return rawDos(query) ? 0xFFFF : query.dx;
-}
-
-// The drive of the file a handle is open on; NoDrive for a device.
-uint8_t handleDrive(uint16_t handle) {
-  uint16_t information = deviceInformation(handle);
-  return (information & 0x80) != 0 ? NoDrive : static_cast<uint8_t>(information & 0x3F);
+  if (rawDos(query) || (query.dx & 0x80) != 0) return NoDrive;
+  return static_cast<uint8_t>(query.dx & 0x3F);
 }
 
 // A device error that the kernel met on another drive than the call's: it
@@ -43,10 +39,14 @@ uint8_t handleDrive(uint16_t handle) {
 uint8_t pendingDrive = 0;  // that drive + 1, 0 when none
 uint16_t pendingCode = 0;
 
+// The code kept for the drive, taken; 0 when none is kept for it. With none
+// kept at all, a device's NoDrive + 1 matches, and the code is 0.
 [[gnu::noinline]] uint16_t takePending(uint8_t drive) {
   if (pendingDrive != static_cast<uint8_t>(drive + 1)) return 0;
+  uint16_t code = pendingCode;
   pendingDrive = 0;
-  return pendingCode;
+  pendingCode = 0;
+  return code;
 }
 
 // Whether the run has met a device error or a break: its end then settles
@@ -191,8 +191,7 @@ ServiceResult DosSystem::read(Handle handle, uint8_t* buffer, uint16_t count) {
 ServiceResult DosSystem::write(Handle handle, const uint8_t* bytes, uint16_t count) {
   // A write of 0 bytes would cut the file at its position: nothing to hand
   // over, but a failure kept for the handle's drive is the file's.
-  if (count == 0)
-    return ServiceResult{0, pendingDrive == 0 ? uint16_t{0} : takePending(handleDrive(handle))};
+  if (count == 0) return ServiceResult{0, takePending(handleDrive(handle))};
   if (isStandIn(handle)) return ServiceResult{0, InvalidHandle};  // fails as the closed handle did
   // The kernel may cut the transfer short where another drive's buffer fails
   // on the way: with every such buffer dropped, the rest goes again.
@@ -218,8 +217,8 @@ uint16_t DosSystem::close(Handle handle) {
 bool DosSystem::isCharacterDevice(Handle handle) {
   // A stand-in answers as the closed handle would have: the query fails.
   if (isStandIn(handle)) return false;
-  uint16_t information = deviceInformation(handle);
-  return information != 0xFFFF && (information & 0x80) != 0;
+  Registers r = {0x4400, handle, 0, 0};
+  return !intDos(r) && (r.dx & 0x80) != 0;
 }
 
 bool DosSystem::isSameRegularFile(ByteText name, ByteText otherName) {
