@@ -27,21 +27,40 @@ breakEntry:
 faultEntry:
     callC dosOnFault
 
+// More device errors than this in one call mean a kernel that asks again for
+// ever (FreeDOS does, for a write to a diskette taken out as it is read):
+// the hook then leaves the call, as below. A call that writes every dirty
+// buffer out meets one error at most for each (BUFFERS=20 here, and a FAT
+// has two copies).
+    .set MaxErrorsInCall, 64
+
 // INT 24h, a device error inside an INT 21h call. DI's low byte is the
 // device error number. Where DOS takes Fail (AL = 3) for an answer, the hook
-// notes the code 150 + (number & 1Fh) for the call's caller and gives it:
+// notes the code 150 + (number & 1Fh) for the call's caller, and the drive
+// of a disk's error, and gives it:
 // DOS then ends the call along its own error path, which leaves its buffers
-// clean, and the caller turns the failure into the noted code. A DOS that
-// cannot take Fail would ask the user; the call is then left at once, below.
+// clean, and the caller turns the failure into the noted code. In a close
+// the answer is Ignore where DOS allows it: a close that fails keeps the
+// file's entry in DOS's file table for good, and its bytes are lost either
+// way (the failure is still noted). A DOS that cannot take Fail would ask
+// the user; the call is then left at once, below.
     .globl criticalErrorEntry
 criticalErrorEntry:
     cmpb $0, %cs:dosTakesFail
     je leaveCall
     test $0x08, %ah         // Fail allowed for this error
     jz leaveCall
+    incb %cs:errorsInCall
+    cmpb $MaxErrorsInCall, %cs:errorsInCall
+    jae leaveCall
     cmpw $0, %cs:deviceErrorCode
     jne answerFail          // a call that fails twice keeps its first code
     push %ax
+    test $0x80, %ah         // a disk's error: AL is its drive (0 = A)
+    jz noteDrive
+    mov $0xff, %al          // a character device's belongs to the call itself
+noteDrive:
+    mov %al, %cs:deviceErrorDrive
     mov %di, %ax
     and $0x1f, %ax
     add $150, %ax           // DeviceErrorBase
@@ -49,6 +68,12 @@ criticalErrorEntry:
     pop %ax
 answerFail:
     mov $3, %al
+    cmpb $0, %cs:closingFile
+    je answered
+    test $0x20, %ah         // Ignore allowed
+    jz answered
+    mov $0, %al             // Ignore: the close goes on to release its entry
+answered:
     iret
 
 // On entry the stack holds DOS's return point (IP, CS, flags), then the
@@ -80,9 +105,15 @@ leaveCall:
     iret
 
     .bss
-    .globl deviceErrorCode, dosTakesFail
+    .globl deviceErrorCode, deviceErrorDrive, errorsInCall, dosTakesFail, closingFile
     .balign 2
 deviceErrorCode:            // the code noted for the call in progress, or 0
     .skip 2
+deviceErrorDrive:           // its drive, or FFh for a character device
+    .skip 1
+errorsInCall:               // the device errors of the call in progress
+    .skip 1
 dosTakesFail:               // set at start-up where DOS is 3.10 or later
+    .skip 1
+closingFile:                // set while a handle is closed
     .skip 1

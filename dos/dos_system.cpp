@@ -12,21 +12,80 @@ struct Registers {
   uint16_t dx;
 };
 
-// INT 21h with AX, BX, CX and DX; true when DOS reports failure, with its code
-// in AX. A device error during the call fails it with the code that
-// criticalErrorEntry noted, whatever DOS made of the Fail answer.
-bool intDos(Registers& r) {
-  deviceErrorCode = 0;
+// INT 21h with AX, BX, CX and DX; true when DOS reports failure, with its code in AX.
+bool rawDos(Registers& r) {
   bool failed;
   asm volatile("int $0x21"
                : "+a"(r.ax), "+b"(r.bx), "+c"(r.cx), "+d"(r.dx), "=@ccc"(failed)
                :
                : "memory");
-  if (deviceErrorCode != 0) {
-    r.ax = deviceErrorCode;
-    return true;
-  }
   return failed;
+}
+
+constexpr uint8_t NoDrive = 0xFF;  // a character device's, or none
+
+// The drive (0 = A) of the file a handle is open on (INT 21h 4400h: bit 7
+// set for a character device, else bits 0 to 5 the drive); NoDrive for a
+// device.
+[[gnu::noinline]] uint8_t handleDrive(uint16_t handle) {
+  Registers query = {0x4400, handle, 0, 0};
+  if (rawDos(query) || (query.dx & 0x80) != 0) return NoDrive;
+  return static_cast<uint8_t>(query.dx & 0x3F);
+}
+
+// A device error that the kernel met on another drive than the call's: it
+// was writing out a buffer that an earlier call on that drive had left it,
+// whose bytes are lost. The next file call on that drive fails with it, so
+// that the file it belongs to is named, and the call that met it stands.
+uint8_t pendingDrive = 0;  // that drive + 1, 0 when none
+uint16_t pendingCode = 0;
+
+// The code kept for the drive, taken; 0 when none is kept for it. With none
+// kept at all, a device's NoDrive + 1 matches, and the code is 0.
+[[gnu::noinline]] uint16_t takePending(uint8_t drive) {
+  if (pendingDrive != static_cast<uint8_t>(drive + 1)) return 0;
+  uint16_t code = pendingCode;
+  pendingDrive = 0;
+  pendingCode = 0;
+  return code;
+}
+
+// Whether the run has met a device error or a break: its end then settles
+// what the kernel still holds.
+bool unsettled = false;
+
+// Set when a call met such an error of another drive.
+bool foreignError = false;
+
+// rawDos, where a device error during the call fails it with the code that
+// criticalErrorEntry noted, whatever DOS made of the Fail answer, unless it
+// came from another drive than that of a close's, read's or write's handle
+// (see pendingDrive).
+[[gnu::noinline]] bool intDos(Registers& r) {
+  const uint8_t function = static_cast<uint8_t>(r.ax >> 8);
+  const uint16_t handle = r.bx;
+  // A closed handle names no drive: asked before the close.
+  uint8_t drive = function == 0x3E ? handleDrive(handle) : NoDrive;
+  deviceErrorCode = 0;
+  errorsInCall = 0;
+  bool failed = rawDos(r);
+  uint16_t code = deviceErrorCode;
+  if (code != 0) unsettled = true;
+  if (function >= 0x3E && function <= 0x40 && (code | pendingDrive) != 0) {
+    if (function != 0x3E) drive = handleDrive(handle);
+    if (code != 0 && !failed && deviceErrorDrive != NoDrive && deviceErrorDrive != drive) {
+      if (pendingDrive == 0) {
+        pendingDrive = static_cast<uint8_t>(deviceErrorDrive + 1);
+        pendingCode = code;
+      }
+      foreignError = true;
+      code = 0;
+    }
+    if (code == 0 && !failed) code = takePending(drive);
+  }
+  if (code == 0) return failed;
+  r.ax = code;
+  return true;
 }
 
 // What DOS answers for a handle that is not open.
@@ -42,6 +101,13 @@ ServiceResult handleOrCode(Registers& r) {
   return ServiceResult{r.ax, {}};
 }
 
+// INT 21h 0Dh: DOS writes every dirty buffer out; one that fails, under the
+// hook's Fail, is dropped.
+[[gnu::noinline]] void resetDisks() {
+  Registers reset = {0x0D00, 0, 0, 0};
+  intDos(reset);
+}
+
 void (*installedBreakHook)() = nullptr;
 
 // The DOS version, the major number in the high byte (INT 21h 30h: AL the
@@ -53,32 +119,43 @@ bool hasTrueName() {
   return dosVersion >= 0x0300;
 }
 
-// The name DOS knows a file by, for comparing: its fully qualified form
-// (INT 21h 60h), or before DOS 3.0 the name as given, upper-cased. DOS's code
-// when it cannot give it; 3, path not found, for a name too long to name
-// anything.
-// full holds IdentityLength bytes, as DOS fills up to 128.
-uint16_t canonicalName(ByteText name, char* full) {
+// What follows a name's last '\\', '/' or ':': its file name and extension.
+const char* lastPart(const char* name) {
+  const char* part = name;
+  for (; *name != 0; ++name) {
+    if (*name == '\\' || *name == '/' || *name == ':') part = name + 1;
+  }
+  return part;
+}
+
+// The name DOS knows a file by, into identity (IdentityLength bytes): its
+// fully qualified form (INT 21h 60h). Before DOS 3.0 another spelling of the
+// same file (.\\R.TXT, C:R.TXT) has only its last part in common, so that,
+// upper-cased, is its identity: the same name in two folders is then one file
+// too. Gives the name to open the file by, or null with DOS's code in code;
+// 3, path not found, for a name too long to name anything.
+const char* nameKnownBy(ByteText name, uint8_t* identity, uint16_t& code) {
   static char given[IdentityLength];
-  if (name.length >= sizeof given) return 3;
+  code = 3;
+  if (name.length >= sizeof given) return nullptr;
   copyBytes(reinterpret_cast<uint8_t*>(given), name.bytes, name.length);
   given[name.length] = 0;
   if (!hasTrueName()) {
-    for (uint16_t at = 0; at <= name.length; ++at) {
-      char c = given[at];
-      full[at] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+    for (const char* at = lastPart(given); *at != 0; ++at) {
+      *identity++ = static_cast<uint8_t>(*at >= 'a' && *at <= 'z' ? *at - 'a' + 'A' : *at);
     }
-    return 0;
+    return given;
   }
   bool failed;
   uint16_t ax = 0x6000;
   uint16_t si = offsetOf(given);
-  uint16_t di = offsetOf(full);
+  uint16_t di = offsetOf(identity);
   asm volatile("pushw %%es\n\tpushw %%ds\n\tpopw %%es\n\tint $0x21\n\tpopw %%es"
                : "+a"(ax), "+S"(si), "+D"(di), "=@ccc"(failed)
                :
                : "memory");
-  return failed ? ax : 0;
+  code = ax;
+  return failed ? nullptr : reinterpret_cast<const char*>(identity);
 }
 
 }  // namespace
@@ -117,17 +194,33 @@ ServiceResult DosSystem::read(Handle handle, uint8_t* buffer, uint16_t count) {
 }
 
 ServiceResult DosSystem::write(Handle handle, const uint8_t* bytes, uint16_t count) {
-  // A write of 0 bytes would cut the file at its position: nothing to hand over.
-  if (count == 0) return ServiceResult{0, {}};
+  // A write of 0 bytes would cut the file at its position: nothing to hand
+  // over, but a failure kept for the handle's drive is the file's.
+  if (count == 0) {
+    const uint16_t pending = takePending(handleDrive(handle));
+    return ServiceResult{0, pending != 0 ? failureOf(pending) : Failure{}};
+  }
   // Fails as the closed handle did.
   if (isStandIn(handle)) return ServiceResult{0, failureOf(InvalidHandle)};
-  Registers r = {0x4000, handle, count, offsetOf(bytes)};
-  return handleOrCode(r);
+  // The kernel may cut the transfer short where another drive's buffer fails
+  // on the way: with every such buffer dropped, the rest goes again.
+  uint16_t done = 0;
+  for (;;) {
+    Registers r = {0x4000, handle, static_cast<uint16_t>(count - done), offsetOf(bytes + done)};
+    foreignError = false;
+    if (intDos(r)) return ServiceResult{done, failureOf(r.ax)};
+    done = static_cast<uint16_t>(done + r.ax);
+    if (done >= count || !foreignError) return ServiceResult{done, {}};
+    resetDisks();
+  }
 }
 
 ServiceResult DosSystem::close(Handle handle) {
   Registers r = {0x3E00, handle, 0, 0};
-  return ServiceResult{0, intDos(r) ? failureOf(r.ax) : Failure{}};
+  closingFile = 1;
+  bool failed = intDos(r);
+  closingFile = 0;
+  return ServiceResult{0, failed ? failureOf(r.ax) : Failure{}};
 }
 
 namespace {
@@ -147,19 +240,22 @@ void factsOfHandle(Handle handle, FileFacts& facts) {
 
 }  // namespace
 
-// A file is told by the name DOS knows it by. A device has a true name too,
-// so a handle opened for the question alone says which it is. A name that
-// DOS does not find leads to nothing.
+// A file is told by the name DOS knows it by (nameKnownBy). A device has a
+// true name as well, so a handle opened for the question alone says which it
+// is. A name that DOS does not find leads to nothing.
 void DosSystem::whatNameIs(ByteText name, FileFacts& facts) {
   facts = FileFacts{};
-  char* full = reinterpret_cast<char*>(facts.identity.bytes);
-  uint16_t code = canonicalName(name, full);
+  uint16_t code;
+  const char* known = nameKnownBy(name, facts.identity.bytes, code);
   ServiceResult probe = {};
-  if (code == 0) {
-    probe = openReadOnly(full);
+  if (known != nullptr) {
+    probe = openReadOnly(known);
     code = probe.failure.code;
   }
-  if (code == 2 || code == 3) return;  // it leads to nothing: no kind, no identity
+  if (code == 2 || code == 3) {  // it leads to nothing
+    facts = FileFacts{};
+    return;
+  }
   if (code != 0) return untold(code, facts);
   factsOfHandle(probe.value, facts);
   close(probe.value);
@@ -174,25 +270,23 @@ void DosSystem::whatHandleIs(Handle handle, FileFacts& facts) {
 }
 
 const char* DosSystem::describe(uint16_t code) {
-  switch (code) {
-    case 1:
-      return "invalid function";
-    case 2:
-      return "file not found";
-    case 3:
-      return "path not found";
-    case 4:
-      return "too many open files";
-    case 5:
-      return "access denied";
-    case 6:
-      return "invalid handle";
-    case 8:
-      return "not enough memory";
-    case 12:
-      return "invalid access code";
-    case 15:
-      return "invalid drive";
+  // Each code's byte, then its words: a list scanned in fewer bytes than a switch.
+  static const char words[] =
+      "\1invalid function\0"
+      "\2file not found\0"
+      "\3path not found\0"
+      "\4too many open files\0"
+      "\5access denied\0"
+      "\6invalid handle\0"
+      "\10not enough memory\0"
+      "\14invalid access code\0"
+      "\17invalid drive\0"
+      // Device error 10h: what FreeDOS gives for a serial port with no hardware.
+      "\246device not present\0";
+  for (const char* at = words; *at != 0;) {
+    if (static_cast<uint8_t>(*at) == code) return at + 1;
+    while (*at++ != 0) {
+    }
   }
   return "DOS error";
 }
@@ -210,17 +304,25 @@ void DosSystem::installHooks(void (*breakHook)()) {
   intDos(version);
   dosVersion = static_cast<uint16_t>(version.ax << 8 | version.ax >> 8);
   dosTakesFail = dosVersion >= 0x030A;  // Fail is an answer to INT 24h from 3.10 on
-  for (uint8_t i = 0; i < InterruptCount; ++i)
-    savedHandlers[i] = getInterruptVector(interruptList[i]);
-  setInterruptVector(0x00, handlerAt(faultEntry));
-  setInterruptVector(0x23, handlerAt(breakEntry));
-  setInterruptVector(0x24, handlerAt(criticalErrorEntry));
-  setInterruptVector(0x3F, handlerAt(faultEntry));
+  installHandlers(InterruptCount);      // saves, then puts in 00h, 23h, 24h and 3Fh
 }
 
 void DosSystem::restoreHooks() {
-  for (uint8_t i = 0; i < InterruptCount; ++i)
-    setInterruptVector(interruptList[i], savedHandlers[i]);
+  // After a device error or a break, what the run leaves the kernel is settled
+  // while the hook still answers for it: the dirty buffers written or dropped,
+  // the handles above the standard five closed (DOS would close them at the
+  // process's end), then what those closes left. Under the parent's handler,
+  // at the end or at the shell's next use of the drive, the same failures
+  // stopped at a prompt or hung. After a clean run DOS closes them as ever:
+  // a failure there could no longer be reported.
+  if (unsettled) {
+    resetDisks();
+    // A new process's handle table has 20 entries; a number that is not
+    // open fails at once.
+    for (Handle handle = 5; handle < 20; ++handle) close(handle);
+    resetDisks();
+  }
+  restoreHandlers(InterruptCount);
 }
 
 void DosSystem::terminate(uint8_t status) {
@@ -229,6 +331,7 @@ void DosSystem::terminate(uint8_t status) {
 }
 
 extern "C" [[noreturn]] void dosOnBreak() {
+  unsettled = true;      // the pairing file is still open
   installedBreakHook();  // installed before INT 23h points here; it ends the process
   __builtin_unreachable();
 }

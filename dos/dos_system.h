@@ -40,11 +40,23 @@ class DosSystem final : public SystemServices {
   uint8_t standIns_ = 0;  // the standard handles that are stand-ins, one bit each
 };
 
+// dos_handlers.S: savedHandlers filled from, and put back into, the vectors
+// of interruptList's first count numbers; installHandlers then puts the
+// process's own handlers in place: faultEntry on 00h, breakEntry on 23h,
+// criticalErrorEntry on 24h and faultEntry on 3Fh.
+extern "C" void installHandlers(uint16_t count);
+extern "C" void restoreHandlers(uint16_t count);
+extern FarAddress savedHandlers[InterruptCount];
+
 // The handlers of dos_hooks.S.
 extern "C" void breakEntry();
 extern "C" void faultEntry();
 extern "C" void criticalErrorEntry();
 // What criticalErrorEntry notes and needs: the code for the call in progress,
-// 0 when none; whether DOS takes Fail for an answer.
+// 0 when none, the drive it met the error on, and how many errors it met;
+// whether DOS takes Fail for an answer; whether the call is a close.
 extern "C" uint16_t deviceErrorCode;
+extern "C" uint8_t deviceErrorDrive;
+extern "C" uint8_t errorsInCall;
 extern "C" uint8_t dosTakesFail;
+extern "C" uint8_t closingFile;

@@ -34,7 +34,7 @@ void writeLines(const char* text) {
 }  // namespace
 
 Request requestOf(const CommandTail& tail) {
-  if (argumentCount(tail) != 1) return Request::Schedule;
+  if (argumentWord(tail, 2).length != 0) return Request::Schedule;  // more than one word
   const ByteText word = argumentWord(tail, 1);
   const char* other = platform().otherHelpWord;
   if (isWord(word, "--help") || (other != nullptr && isWord(word, other))) return Request::Usage;
@@ -45,9 +45,9 @@ Request requestOf(const CommandTail& tail) {
 void writeUsage() {
   writeLines(
       "usage: roundrobin [ROSTER [PAIRINGS [TAG]]]\n"
-      "ROSTER: the names, one a line, 32 at most (standard input if none)\n"
-      "PAIRINGS: the schedule (standard output if none); TAG: its label (xxxx)\n"
-      "exit status: 0 written, 1 failed, 255 interrupted; manual: roundrobin(1)\n");
+      "ROSTER: one name a line, 32 at most; PAIRINGS: the schedule; TAG: its\n"
+      "label (xxxx). Without them: standard input and standard output.\n"
+      "Exit status: 0 done, 1 failed, 255 interrupted. Manual: roundrobin(1).\n");
 }
 
 void writeVersion() {

@@ -157,9 +157,9 @@ TEST_F(Binary, TheTagAndTheWordRules) {
 TEST_F(Binary, HelpAndVersionAloneAskAboutTheTool) {
   const std::string usage =
       "usage: roundrobin [ROSTER [PAIRINGS [TAG]]]\n"
-      "ROSTER: the names, one a line, 32 at most (standard input if none)\n"
-      "PAIRINGS: the schedule (standard output if none); TAG: its label (xxxx)\n"
-      "exit status: 0 written, 1 failed, 255 interrupted; manual: roundrobin(1)\n";
+      "ROSTER: one name a line, 32 at most; PAIRINGS: the schedule; TAG: its\n"
+      "label (xxxx). Without them: standard input and standard output.\n"
+      "Exit status: 0 done, 1 failed, 255 interrupted. Manual: roundrobin(1).\n";
   const struct {
     std::vector<std::string> args;
     std::string out;

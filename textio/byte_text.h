@@ -27,9 +27,7 @@ inline ByteText literalText(const char (&text)[N]) {
   return ByteText{reinterpret_cast<const uint8_t*>(text), N - 1};
 }
 
-// Copies count bytes; short runs, the names and the tag of a schedule and the
-// pieces of a line split at the buffer's end, in two words. An empty text may
-// have no bytes at all behind it.
+// Copies count bytes. An empty text may have no bytes at all behind it.
 void copyBytes(uint8_t* to, const uint8_t* from, uint32_t count);
 
 // Stores source into s, keeping at most its first 255 bytes.

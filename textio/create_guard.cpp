@@ -9,14 +9,18 @@ namespace {
 FileFacts named;
 FileFacts other;
 
-constexpr CreateVerdict MayCreate = {CreateAction::Create, {}};
-constexpr CreateVerdict SharesOutput = {CreateAction::ShareStandardOutput, {}};
+constexpr CreateAction MayCreate = CreateAction::Create;
+constexpr CreateAction SharesOutput = CreateAction::ShareStandardOutput;
 
-CreateVerdict refuse(Failure why) {
-  return CreateVerdict{CreateAction::Refuse, why};
+// Why the create is refused, for the caller to store.
+Failure refusal;
+
+CreateAction refuse(Failure why) {
+  refusal = why;
+  return CreateAction::Refuse;
 }
 
-CreateVerdict refuse(uint16_t textRuleCode) {
+CreateAction refuse(uint16_t textRuleCode) {
   return refuse(textRuleFailure(textRuleCode));
 }
 
@@ -26,7 +30,7 @@ bool isUntold(const FileFacts& facts) {
 
 // A regular file read under a name, or one that may be: it is read before
 // the pairing file is written, so the create must not truncate it.
-CreateVerdict againstReaders(const TextFile* openFiles) {
+CreateAction againstReaders(const TextFile* openFiles) {
   for (const TextFile* reader = openFiles; reader != nullptr; reader = reader->nextOpen) {
     if (!reader->guardsName) continue;
     services().whatNameIs(reader->boundName, other);
@@ -40,7 +44,7 @@ CreateVerdict againstReaders(const TextFile* openFiles) {
 // pipe or socket would cut into its lines with 128-byte blocks: the two
 // share handle 1. Standard error's file would be emptied of what it was
 // given to keep, and the messages land among the pairing lines.
-CreateVerdict againstStandardHandles() {
+CreateAction againstStandardHandles() {
   services().whatHandleIs(StdOutputHandle, other);
   if (isSameFile(named, other)) return SharesOutput;
   if (named.kind != FileKind::Regular) return MayCreate;  // a stream is never truncated
@@ -51,9 +55,8 @@ CreateVerdict againstStandardHandles() {
   return MayCreate;
 }
 
-}  // namespace
-
-CreateVerdict judgeCreate(const TextFile& file, const TextFile* openFiles) {
+// Whether a create of file's name may go on, and when not, why (refusal).
+CreateAction judgeName(const TextFile& file, const TextFile* openFiles) {
   services().whatNameIs(file.boundName, named);
   switch (named.kind) {
     case FileKind::Nothing:     // a new file truncates nothing
@@ -63,13 +66,19 @@ CreateVerdict judgeCreate(const TextFile& file, const TextFile* openFiles) {
       return MayCreate;
     case FileKind::Unknown:  // it could be any file: the system's words say why
       return named.failure.code != 0 ? refuse(named.failure) : refuse(IoMaybeBeingRead);
-    case FileKind::Regular: {
-      const CreateVerdict read = againstReaders(openFiles);
-      if (read.action != CreateAction::Create) return read;
+    case FileKind::Regular:
+      if (againstReaders(openFiles) == CreateAction::Refuse) return CreateAction::Refuse;
       return againstStandardHandles();
-    }
     case FileKind::Stream:
       return againstStandardHandles();
   }
   return refuse(IoMaybeBeingRead);
+}
+
+}  // namespace
+
+CreateAction judgeCreate(const TextFile& file, const TextFile* openFiles, Failure& why) {
+  const CreateAction action = judgeName(file, openFiles);
+  why = refusal;
+  return action;
 }

@@ -13,11 +13,7 @@ enum class CreateAction : uint8_t {
   Refuse,
 };
 
-struct CreateVerdict {
-  CreateAction action;
-  Failure refusal;  // for Refuse
-};
-
 // For a create of file's bound name, with the files open (or whose open for
-// reading failed) listed from openFiles through nextOpen.
-CreateVerdict judgeCreate(const TextFile& file, const TextFile* openFiles);
+// reading failed) listed from openFiles through nextOpen. For Refuse, why
+// says what the refusal is to be stored as.
+CreateAction judgeCreate(const TextFile& file, const TextFile* openFiles, Failure& why);

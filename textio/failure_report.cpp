@@ -43,9 +43,9 @@ const char* textRuleMeaning(uint16_t code) {
     case IoMaybeBeingRead:
       return "it may be the file being read";
     case IoMaybeStandardOutput:
-      return "it may be the file standard output writes";
+      return "it may be standard output's file";
     case IoMaybeStandardError:
-      return "it may be the file standard error writes";
+      return "it may be standard error's file";
   }
   return nullptr;
 }

@@ -62,8 +62,8 @@ bool openNamed(TextFile& file, uint16_t mode) {
     return false;
   }
   if (mode == Input) return takeHandle(file, services().openReadOnly(file.name), step);
-  const CreateVerdict verdict = judgeCreate(file, openFiles);
-  switch (verdict.action) {
+  Failure refusal;
+  switch (judgeCreate(file, openFiles, refusal)) {
     case CreateAction::Create:
       return takeHandle(file, services().create(file.name), step);
     case CreateAction::ShareStandardOutput:
@@ -72,7 +72,7 @@ bool openNamed(TextFile& file, uint16_t mode) {
     case CreateAction::Refuse:
       break;
   }
-  storeFailure(verdict.refusal, step, file);
+  storeFailure(refusal, step, file);
   return false;
 }
 

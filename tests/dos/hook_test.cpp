@@ -3,7 +3,10 @@
 // hook leaves the call: carry set, AX = 150 + (device error number & 1Fh),
 // every other register unchanged. Where it answers Fail: DOS gets 3 and ends
 // the call itself, the code is noted for the caller (the first of the call's
-// errors), and no register changes but AX, which the stand-in sets.
+// errors) with the drive (B here) of a disk's error, FFh for a character
+// device's, and no register changes but AX, which the stand-in sets. In a
+// close that allows it the answer is Ignore (0), with the same notes. The
+// 64th error of one call leaves it, as a kernel that asks for ever needs.
 // Exit status 0 when every case holds.
 #include "dos/dos_system.h"
 #include "tests/dos/dos_test_io.h"
@@ -32,8 +35,10 @@ constexpr uint16_t StandInsOwnReturn = 0xDEAD;
 struct HookCase {
   uint16_t errorNumber;
   uint8_t takesFail;  // dosTakesFail
-  uint8_t flags;      // AH: 02h a write, 0Ah a write that may fail
+  uint8_t flags;      // AH: 02h a write; 08h Fail allowed, 20h Ignore; 80h a character device
   uint16_t noted;     // deviceErrorCode before the error: an earlier one's code
+  uint8_t closing;    // closingFile
+  uint8_t before;     // errorsInCall: the call's errors before this one
 };
 
 bool check(const HookCase& c) {
@@ -42,9 +47,12 @@ bool check(const HookCase& c) {
   standInAnswer = 0;
   dosTakesFail = c.takesFail;
   deviceErrorCode = c.noted;
+  deviceErrorDrive = 0x55;
+  closingFile = c.closing;
+  errorsInCall = c.before;
   probeStandIn();
   uint16_t code = static_cast<uint16_t>(150 + (c.errorNumber & 0x1F));
-  bool fails = c.takesFail != 0 && (c.flags & 0x08) != 0;
+  bool fails = c.takesFail != 0 && (c.flags & 0x08) != 0 && c.before < 63;
   const uint16_t expected[9] = {fails ? StandInsOwnReturn : code,
                                 0x1111,
                                 0x2222,
@@ -54,12 +62,16 @@ bool check(const HookCase& c) {
                                 0x6666,
                                 programSegment(),
                                 0x1234};
-  bool holds = fails ? standInAnswer == 3 && deviceErrorCode == (c.noted != 0 ? c.noted : code)
+  uint8_t answer = c.closing != 0 && (c.flags & 0x20) != 0 ? 0 : 3;
+  uint8_t drive = c.noted != 0 ? 0x55 : (c.flags & 0x80) != 0 ? 0xFF : 1;
+  bool holds = fails ? standInAnswer == answer &&
+                           deviceErrorCode == (c.noted != 0 ? c.noted : code) &&
+                           deviceErrorDrive == drive
                      : (observed[9] & 1) != 0;
   for (int i = 0; i < 9; ++i) holds = holds && observed[i] == expected[i];
   putText(holds ? "ok " : "FAILED ");
   putHex(c.errorNumber);
-  putText(fails ? " fail" : " leave");
+  putText(!fails ? " leave" : standInAnswer == 0 ? " ignore" : " fail");
   putText(":");
   for (uint16_t value : observed) {
     putText(" ");
@@ -81,11 +93,24 @@ extern "C" [[noreturn]] void dosMain() {
   bool all = true;
   static const uint16_t numbers[] = {0x00, 0x02, 0x0A, 0x0B, 0x0C, 0x1F, 0x2A, 0xFF};
   for (uint16_t number : numbers) {
-    all = check(HookCase{number, 0, 0x02, 0}) && all;
-    all = check(HookCase{number, 0, 0x0A, 0}) && all;  // DOS before 3.10
-    all = check(HookCase{number, 1, 0x02, 0}) && all;  // Fail not allowed for this error
-    all = check(HookCase{number, 1, 0x0A, 0}) && all;
-    all = check(HookCase{number, 1, 0x0A, 152}) && all;  // the call's second error
+    const HookCase cases[] = {
+        {number, 0, 0x02, 0, 0, 0},     // DOS before 3.10, no Fail allowed
+        {number, 0, 0x0A, 0, 0, 0},     // DOS before 3.10
+        {number, 0, 0x2A, 0, 1, 0},     // DOS before 3.10, in a close
+        {number, 1, 0x02, 0, 0, 0},     // Fail not allowed for this error
+        {number, 1, 0x0A, 0, 0, 0},     // a disk's error
+        {number, 1, 0x8A, 0, 0, 0},     // a character device's error
+        {number, 1, 0x0A, 152, 0, 0},   // the call's second error
+        {number, 1, 0x2A, 0, 0, 0},     // Ignore allowed, not in a close
+        {number, 1, 0x2A, 0, 1, 0},     // in a close
+        {number, 1, 0xAA, 0, 1, 0},     // a character device's, in a close
+        {number, 1, 0x0A, 0, 1, 0},     // in a close that allows no Ignore
+        {number, 1, 0x2A, 152, 1, 0},   // the close's second error
+        {number, 1, 0x0A, 152, 0, 62},  // the call's 63rd error
+        {number, 1, 0x0A, 152, 0, 63},  // its 64th: the call is left
+        {number, 1, 0x2A, 152, 1, 63},  // a close's 64th
+    };
+    for (const HookCase& c : cases) all = check(c) && all;
   }
   setInterruptVector(0x24, old24);
   setInterruptVector(0x60, old60);

@@ -249,18 +249,27 @@ handles)
   check_with
   ;;
 olddos)
-  # DOS before 3.0 has no function 60h: the names are compared as given,
-  # upper-cased, and 60h is never asked for.
+  # DOS before 3.0 has no function 60h: the names' last parts (file name and
+  # extension) are compared, upper-cased, and 60h is never asked for. Every
+  # spelling of the roster is refused; so is the same name in another folder
+  # where that file exists, and only there.
   printf 'A\r\nB\r\n' >"$dos/R.TXT"
   cp "$dos/R.TXT" "$lin/"
+  mkdir -p "$dos/SUB" "$dos/OLD"
+  printf 'old\r\n' >"$dos/OLD/R.TXT"
   being_read=$'\': it is the file being read\r\n'
-  add_with ev "R.TXT R.TXT" 1 "roundrobin: cannot create 'R.TXT$being_read" -
-  add_with ev "R.TXT r.txt" 1 "roundrobin: cannot create 'r.txt$being_read" -
+  for spelling in R.TXT r.txt '.\R.TXT' 'C:R.TXT' 'C:\R.TXT' 'OLD\R.TXT'; do
+    add_with ev "R.TXT $spelling" 1 "roundrobin: cannot create '$spelling$being_read" -
+  done
+  add_with ev "R.TXT SUB\R.TXT" 0 $'Round 1\r\n' -
   add_with ev "R.TXT P2.TXT" 0 $'Round 1\r\n' linux
   add_with ev "R.TXT NUL" 0 $'Round 1\r\n' -
   add_with ev "NOPE.TXT NOPE.TXT" 1 $'roundrobin: cannot open \'NOPE.TXT\': file not found\r\n' -
   run_dosbox
   check_with
+  if cmp -s "$dos/OLD/R.TXT" <(printf 'old\r\n') && [ -s "$dos/SUB/R.TXT" ]; then verdict OK; else
+    verdict "OLD\\R.TXT was changed, or SUB\\R.TXT was not written"
+  fi
   ;;
 hook)
   line "HOOKTEST.COM > H.TXT"

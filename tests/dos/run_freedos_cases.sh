@@ -15,6 +15,7 @@ set -euo pipefail
 here=$(dirname "$(realpath "$0")")
 mode=$1 image=$2 linux=$(realpath "$3")
 shift 3
+map=${1%.COM}.map  # RROBIN.COM's symbols
 
 skip() {
   echo "$1: the DOS edition was not run on FreeDOS"
@@ -67,6 +68,7 @@ boot() {
     printf 'VERSION=%s\r\n' "$dos_version" >>"$dos/CONFIG.SYS"
   fi
   mcopy -o -i "$work/a.img" "$dos"/* ::/
+  rm -f "$monitor.in" "$monitor.out"
   mkfifo "$monitor.in" "$monitor.out"
   # Always a second drive: on a machine with one the kernel would ask for B:'s
   # diskette in A:. Key strokes come through the monitor.
@@ -77,7 +79,7 @@ boot() {
   qemu=$!
 }
 
-show_console() { tr -d '\r' <"$log" 2>/dev/null | tail -n 20 | sed 's/^/  | /'; }
+show_console() { { tr -d '\r' <"$log" 2>/dev/null; echo; } | tail -n 20 | sed 's/^/  | /'; }
 
 # Waits for QEMU to end, says how, and takes the files off drive A.
 finish_boot() {
@@ -85,7 +87,7 @@ finish_boot() {
   wait "$qemu" || status=$?
   qemu=
   if [ "$status" -ne 1 ] || ! grep -q 'end of the batch' "$log"; then
-    if grep -q 'Abort' "$log"; then
+    if grep -q 'A)bort\|Abort' "$log"; then
       verdict "DOS waits at its critical-error prompt; the console shows:"
     elif [ "$status" -eq 124 ] || [ "$status" -eq 137 ]; then
       verdict "the batch did not reach its end in ${limit} s: DOS waits at a prompt or hangs; the console shows:"
@@ -108,6 +110,47 @@ wait_for() {
     kill -0 "$qemu" 2>/dev/null && [ $tries -lt $((limit * 20)) ] || return 1
     tries=$((tries + 1))
     sleep 0.05
+  done
+}
+
+# The machine's monitor, asked while it runs. An answer is read up to the
+# line of the 'info version' sent after it, so that none is left for the next
+# question; it is the first line that matches a pattern.
+trap '' PIPE  # a monitor whose machine has ended fails the write, not the script
+monitor_open() { exec {monitor_in}>"$monitor.in" {monitor_out}<>"$monitor.out"; }
+ask() {  # ask COMMAND PATTERN
+  local reply found=
+  printf '%s\ninfo version\n' "$1" >&"$monitor_in" 2>/dev/null || return 1
+  while IFS= read -r -t 2 reply <&"$monitor_out"; do
+    reply=${reply//$'\r'/}
+    if [[ $reply =~ ^[0-9]+\.[0-9]+\.[0-9]+ ]]; then break; fi
+    if [ -z "$found" ] && [[ $reply =~ $2 ]]; then found=$reply; fi
+  done
+  [ -n "$found" ] && printf '%s\n' "$found"
+}
+
+# The handler INT 23h points at, as SEGMENT:OFFSET, read from the machine's memory.
+break_vector() {
+  local words
+  words=$(ask 'xp /2hx 0x8c' '^0+8c: ') || return 1
+  words=${words#*: }
+  printf '%s:%s\n' "${words#* }" "${words% *}"
+}
+# Whether INT 23h points at RROBIN.COM's break hook: its hooks are in.
+hook_offset=$(awk '$2 == "breakEntry" {print substr($1, length($1) - 3)}' "$map" 2>/dev/null || true)
+hooked() { [[ $(break_vector) == *:0x$hook_offset ]]; }
+unhooked() { ! hooked; }
+# Whether the kernel has written the given sector of B:'s diskette, counted
+# from the data area's start (sector 33 of a blank 1.44 MB diskette, where a
+# file's clusters begin): QEMU writes the image file as the machine writes.
+written_on_b() {  # written_on_b SECTOR
+  [ -n "$(dd if="$second" bs=512 skip=$((33 + $1)) count=1 2>/dev/null | tr -d '\0')" ]
+}
+# poll_until COMMAND...: true once COMMAND succeeds; false when QEMU ends first.
+poll_until() {
+  until "$@"; do
+    kill -0 "$qemu" 2>/dev/null || return 1
+    sleep 0.02
   done
 }
 
@@ -255,13 +298,19 @@ writeprotected | writeprotected-3.10)
   ;;
 nodisk | nodisk-3.00)
   # A drive with no diskette: the kernel raises INT 24h (general failure)
-  # for the roster's open and for the pairing file's create. Also where the
-  # kernel gives 3.00, which takes no Fail: the hook leaves the call itself.
+  # for the roster's open and for the pairing file's create; so does a
+  # serial port with no hardware for a write. Also where the kernel gives
+  # 3.00, which takes no Fail: the hook leaves the call itself.
   [ "$mode" = nodisk ] || dos_version=${mode#nodisk-}
   printf '%s' "$roster" >"$dos/R.TXT"
   save_frame
   add_run 'B:\R.TXT P1.TXT' 1 $'roundrobin: cannot open \'B:\\R.TXT\': general device failure\r\n'
   add_run 'R.TXT B:\P2.TXT' 1 $'roundrobin: cannot create \'B:\\P2.TXT\': general device failure\r\n'
+  # A serial port that the machine lacks (QEMU gives it COM1 alone): the
+  # kernel's driver fails the first write with device error 10h.
+  for port in COM2 COM3 COM4; do
+    add_run "R.TXT $port" 1 $'Round 1\r\nroundrobin: cannot write \''$port$'\': device not present\r\n'
+  done
   line 'ECHO next> T.TXT'
   boot
   finish_boot
@@ -305,24 +354,29 @@ break)
   # Ctrl-C typed while the roster is read from the console, and while a long
   # run writes to a diskette that QEMU slows down: the kernel raises INT 23h,
   # and the run ends with 255, silently. A disk file keeps the whole
-  # 128-byte blocks handed to DOS before the break, and nothing else.
+  # 128-byte blocks handed to DOS before the break, and nothing else. Each
+  # key is typed once INT 23h points at the tool's hook, and no standard
+  # output is the console: a key that comes while the kernel writes to AUX
+  # (the console here) sends the kernel's own break handling round until its
+  # stack is gone, with any program.
   long_roster >"$dos/L.TXT"
   cp "$dos/L.TXT" "$lin/L.TXT"
-  linux_run L.TXT P2.TXT
+  (cd "$lin" && "$linux" L.TXT P2.TXT >O2.TXT 2>/dev/null </dev/null) || true
   blank_diskette
+  some_written() { written_on_b 8; }
   save_frame
-  line "ECHO reading the roster from the console"
   line "RROBIN.COM CON P1.TXT > O1.TXT"
   capture_status S1.TXT
   check_frame "a break while 'RROBIN CON P1.TXT' reads"
-  line 'RROBIN.COM L.TXT B:\P2.TXT'
+  line 'BREAK ON'  # the key is looked for at every call, not only the console's
+  line 'RROBIN.COM L.TXT B:\P2.TXT > O2.TXT'
   capture_status S2.TXT
   check_frame "a break while 'RROBIN L.TXT B:\\P2.TXT' writes"
   boot ",format=raw,file=$second,throttling.iops-total=100"
-  # The run waits for a line from the console well within a second.
-  wait_for "reading the roster" && sleep 1 && type_break || true
-  # A round is a few hundred milliseconds at this pace, 31 rounds in all.
-  wait_for "Round 3" && type_break || true
+  monitor_open
+  # Run 1 waits for a line from the console; run 2 writes for some seconds.
+  poll_until hooked && type_break && poll_until unhooked || true
+  poll_until hooked && poll_until some_written && type_break || true
   finish_boot
   for n in 1 2; do
     if [ "$(status_in "S$n.TXT")" = S255 ]; then verdict OK; else
@@ -340,8 +394,99 @@ break)
   else
     verdict OK
   fi
+  # Standard output, a file, gets the progress lines up to the break, whole.
+  shown=$(stat -c %s "$dos/O2.TXT" 2>/dev/null || echo 0)
+  if [ "$shown" -gt 0 ] && [ "$shown" -lt "$(stat -c %s "$lin/O2.TXT")" ] &&
+    cmp -s "$dos/O2.TXT" <(head -c "$shown" "$lin/O2.TXT") && [ "$(tail -c 1 "$dos/O2.TXT" | od -An -tx1)" = ' 0a' ]; then
+    verdict OK
+  else
+    verdict "after a break in the middle of the run, its standard output holds [$(tr -d '\r' <"$dos/O2.TXT" 2>/dev/null | tr '\n' ' ')]"
+  fi
   no_message_shown
   check_frames
+  ;;
+drivefault-eject | drivefault-readonly)
+  # Drive B fails in the middle of a run that writes B:\P.TXT: QEMU ejects
+  # its diskette, or changes it for the same image made read-only, at one
+  # moment of the run in each boot: once the tool's hooks are in, once 4 KB
+  # of the pairing file are on the diskette, once the run has ended, and
+  # 30 ms after a break typed while it writes. A fault in the run ends it
+  # with the message for B:\P.TXT and 1, the progress lines on A: whole up
+  # to there (the kernel writes B:'s buffers out during A:'s calls too); one
+  # after it finds the whole file written; a break ends with 255. Then the
+  # next command runs, with DOS's file table, the vectors and the memory
+  # chain as before.
+  fault=${mode#drivefault-}
+  for i in $(seq 1 16); do printf 'P%d%0100d\r\n' "$i" 0; done >"$dos/L.TXT"
+  cp "$dos/L.TXT" "$lin/L.TXT"
+  (cd "$lin" && "$linux" L.TXT P.TXT >O.TXT 2>/dev/null </dev/null)
+  reasons='(write-protected medium|device not ready|general device failure|invalid disk change|write fault|read fault|sector not found|seek error|data error)'
+  message="^roundrobin: cannot (create|write|close) 'B:\\\\P\\.TXT': $reasons\$"
+  some_written() { written_on_b 8; }
+  for moment in start during after break; do
+    : >"$batch"
+    frames=()
+    rm -f "$dos"/M.TXT "$dos"/MS.TXT "$dos"/N.TXT "$dos"/F*.TXT
+    line 'BREAK ON'  # the break key is looked for at every call, not only the console's
+    save_frame
+    line 'FILETAB.COM S > FS.TXT'
+    line 'ERRTO1.COM L.TXT B:\P.TXT > M.TXT'
+    capture_status MS.TXT
+    line 'ECHO next> N.TXT'
+    check_frame "a run with B: failing ($fault, $moment)"
+    line 'FILETAB.COM C > FC.TXT'
+    capture_status FCS.TXT
+    blank_diskette
+    boot ",format=raw,file=$second,throttling.iops-total=100"
+    monitor_open
+    what="with B: failing ($fault, $moment)"
+    if ! poll_until hooked; then
+      verdict "$what: the run's hooks were never seen"
+    else
+      case $moment in
+      during) poll_until some_written || true ;;
+      after) poll_until unhooked || true ;;
+      break) poll_until some_written && type_break && sleep 0.03 || true ;;
+      esac
+      if [ "$fault" = eject ]; then
+        ask 'eject -f floppy1' x >/dev/null || true
+      else
+        ask "change floppy1 $second raw read-only" x >/dev/null || true
+      fi
+    fi
+    finish_boot
+    status=$(status_in MS.TXT)
+    tr -d '\r' <"$dos/M.TXT" >"$work/M.TXT" 2>/dev/null || : >"$work/M.TXT"
+    last=$(tail -n 1 "$work/M.TXT")
+    progress=$work/M.TXT
+    if [ "$moment" != after ] && [ "$moment" != break ]; then
+      progress=$work/progress
+      head -n -1 "$work/M.TXT" >"$progress"
+    fi
+    mcopy -o -i "$second" '::P.TXT' "$work/P.TXT" 2>/dev/null || rm -f "$work/P.TXT"
+    # 4 KB on B: means the third round had begun: its two first progress
+    # lines, at least, were handed to standard output before any fault.
+    if ! cmp -s "$progress" <(tr -d '\r' <"$lin/O.TXT" | head -c "$(stat -c %s "$progress")") ||
+      { [[ $moment == during || $moment == break ]] && [ "$(grep -c '^Round' "$progress")" -lt 2 ]; }; then
+      verdict "$what: standard output's progress lines were cut: [$(tr '\n' ' ' <"$work/M.TXT")]"
+    elif [ "$moment" = after ] && { [ "$status" != S0 ] || ! cmp -s "$work/P.TXT" "$lin/P.TXT" ||
+      ! cmp -s "$work/M.TXT" <(tr -d '\r' <"$lin/O.TXT"); }; then
+      verdict "$what: exit status $status, or B:\\P.TXT or the progress lines not whole"
+    elif [ "$moment" = break ] && [ "$status" != S255 ]; then
+      verdict "$what: exit status $status, not S255 [$(tr '\n' ' ' <"$work/M.TXT")]"
+    elif [ "$moment" != after ] && [ "$moment" != break ] && { [ "$status" != S1 ] || [[ ! $last =~ $message ]]; }; then
+      verdict "$what: exit status $status, and [$last] is not the tool's message"
+    else
+      verdict OK
+    fi
+    if [ "$(tr -d '\r\n' <"$dos/N.TXT" 2>/dev/null)" = next ]; then verdict OK; else
+      verdict "$what: the command after the run did not run"
+    fi
+    if [ "$(status_in FCS.TXT)" = S0 ]; then verdict OK; else
+      verdict "$what: DOS's file table: $(tr -d '\r' <"$dos/FC.TXT" 2>/dev/null | tr '\n' ' ')"
+    fi
+    check_frames
+  done
   ;;
 esac
 
