@@ -296,8 +296,9 @@ TEST_F(Binary, AFileNameOver79CharactersOpensNothing) {
       {std::string(78, 'u') + "\xE9\xE9x", std::string(78, 'u') + "\xE9"},
       {std::string(79, 'u') + "\x80x", std::string(79, 'u')},
       {std::string(78, 'u') + "\xC0\x80x", std::string(78, 'u')},  // the lowest lead byte
-      // More continuation bytes than a character has: no UTF-8, shown as cut.
-      {std::string(75, 'u') + "\x80\x80\x80\x80\x80x", std::string(75, 'u') + "\x80\x80\x80\x80"},
+      // A lead byte with four continuation bytes, more than a character has:
+      // no UTF-8, shown as cut.
+      {std::string(75, 'u') + "\xF0\x80\x80\x80\x80x", std::string(75, 'u') + "\xF0\x80\x80\x80"},
       // DEL, as a control byte, would break the one line: it shows as '?'.
       {std::string(10, 'u') + "\x7F" + std::string(70, 'u'),
        std::string(10, 'u') + "?" + std::string(68, 'u')},

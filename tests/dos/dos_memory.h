@@ -37,15 +37,26 @@ inline MemoryBlock memoryBlockAt(uint16_t segment) {
   return MemoryBlock{segment, peekByte(segment, 0), peekWord(segment, 1), peekWord(segment, 3)};
 }
 
-// The first MCB, from the word before DOS's list of lists (INT 21h 52h).
-inline uint16_t firstMemoryBlock() {
+// Where DOS's list of lists is (INT 21h 52h): its segment and offset.
+struct ListOfLists {
+  uint16_t segment;
+  uint16_t offset;
+};
+
+inline ListOfLists listOfLists() {
   uint16_t list;
   uint16_t segment;
   asm volatile("pushw %%es\n\tint $0x21\n\tmovw %%es, %1\n\tpopw %%es"
                : "=b"(list), "=r"(segment)
                : "a"(uint16_t{0x5200})
                : "memory", "cc");
-  return peekWord(segment, static_cast<uint16_t>(list - 2));
+  return ListOfLists{segment, list};
+}
+
+// The first MCB, from the word before DOS's list of lists.
+inline uint16_t firstMemoryBlock() {
+  const ListOfLists lists = listOfLists();
+  return peekWord(lists.segment, static_cast<uint16_t>(lists.offset - 2));
 }
 
 // Walks the chain into blocks (at most capacity); the count, or -1 when the

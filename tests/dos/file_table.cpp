@@ -19,14 +19,9 @@ constexpr uint16_t EntrySize = 0x3B;
 // Each entry's name (11 bytes at 20h, as in a directory entry) is listed
 // when show is set.
 uint16_t entriesInUse(bool show) {
-  uint16_t list;
-  uint16_t segment;
-  asm volatile("pushw %%es\n\tint $0x21\n\tmovw %%es, %1\n\tpopw %%es"
-               : "=b"(list), "=r"(segment)
-               : "a"(uint16_t{0x5200})
-               : "memory", "cc");
-  uint16_t offset = peekWord(segment, static_cast<uint16_t>(list + 4));
-  segment = peekWord(segment, static_cast<uint16_t>(list + 6));
+  const ListOfLists lists = listOfLists();
+  uint16_t offset = peekWord(lists.segment, static_cast<uint16_t>(lists.offset + 4));
+  uint16_t segment = peekWord(lists.segment, static_cast<uint16_t>(lists.offset + 6));
   uint16_t inUse = 0;
   for (int blocks = 0; offset != 0xFFFF && blocks < 16; ++blocks) {
     uint16_t count = peekWord(segment, static_cast<uint16_t>(offset + 4));
