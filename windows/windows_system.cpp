@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "windows/file_identity.h"
+#include "windows/handle_facts.h"
 #include "windows/win32_codes.h"
 #include "windows/windows_break.h"
 

@@ -1,4 +1,4 @@
-#include "windows/file_identity.h"
+#include "windows/handle_facts.h"
 
 #include "windows/win32_codes.h"
 
