@@ -1,7 +1,8 @@
-# An edition built by another compiler: one CMake project has one C++
-# compiler, so such an edition is a project of its own (a platform's cross/
-# folder) that the top-level build configures with a toolchain file and builds
-# through ExternalProject. CMake then drives the cross compiler as it drives
+# An edition built by another compiler, or by this one for another machine
+# (DOS: -m16 and no library): one CMake project has one C++ compiler and one
+# set of options, so such an edition is a project of its own (a platform's
+# cross/ folder) that the top-level build configures with a toolchain file
+# and builds through ExternalProject. CMake then drives the cross compiler as it drives
 # this one (flags, header dependencies, install rules, CPack), and this build's
 # own options (sanitizers, LTO, -static) stay out of it. Plain custom commands
 # would have to do all of that by hand. This file serves both sides.
