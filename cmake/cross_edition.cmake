@@ -1,20 +1,24 @@
-# An edition built by another compiler: one CMake project has one C++
-# compiler, so such an edition is a project of its own (a platform's cross/
-# folder) that the top-level build configures with a toolchain file and builds
-# through ExternalProject. CMake then drives the cross compiler as it drives
+# An edition built by another compiler, or by this one for another machine
+# (DOS: -m16 and no library): one CMake project has one C++ compiler and one
+# set of options, so such an edition is a project of its own (a platform's
+# cross/ folder) that the top-level build configures with a toolchain file
+# and builds through ExternalProject. CMake then drives the cross compiler as it drives
 # this one (flags, header dependencies, install rules, CPack), and this build's
 # own options (sanitizers, LTO, -static) stay out of it. Plain custom commands
 # would have to do all of that by hand. This file serves both sides.
 
-# add_cross_edition(TARGET FOLDER TOOLCHAIN BINARY_DIR [EXTRA_ARGS arg...]
-#                   BYPRODUCTS file...): configures the project in FOLDER for
-# TOOLCHAIN in BINARY_DIR, hands it the shared sources, and has it put its
-# programs at the top of this build folder.
+# add_cross_edition(TARGET FOLDER TOOLCHAIN BINARY_DIR [SOURCES file...]
+#                   [EXTRA_ARGS arg...] BYPRODUCTS file...): configures the
+# project in FOLDER for TOOLCHAIN in BINARY_DIR, hands it the shared sources
+# and SOURCES (ROUNDROBIN_EDITION_SOURCES: what this build compiles of the
+# edition too, named from the top of the tree), and has it put its programs
+# at the top of this build folder.
 function(add_cross_edition target folder toolchain binary_dir)
-  cmake_parse_arguments(PARSE_ARGV 4 edition "" "" "EXTRA_ARGS;BYPRODUCTS")
+  cmake_parse_arguments(PARSE_ARGV 4 edition "" "" "SOURCES;EXTRA_ARGS;BYPRODUCTS")
   include(ExternalProject)
   list(JOIN TEXTIO_SOURCES "|" textio_sources)
   list(JOIN SCHEDULER_SOURCES "|" scheduler_sources)
+  list(JOIN edition_SOURCES "|" edition_sources)
   ExternalProject_Add(${target}
     SOURCE_DIR ${folder}
     BINARY_DIR ${binary_dir}
@@ -24,6 +28,7 @@ function(add_cross_edition target folder toolchain binary_dir)
       -DCMAKE_BUILD_TYPE=Release
       -DROUNDROBIN_SOURCE_DIR=${PROJECT_SOURCE_DIR}
       -DROUNDROBIN_CORE_SOURCES=${textio_sources}|${scheduler_sources}
+      -DROUNDROBIN_EDITION_SOURCES=${edition_sources}
       -DROUNDROBIN_VERSION=${PROJECT_VERSION}
       -DROUNDROBIN_OUTPUT_DIR=${PROJECT_BINARY_DIR}
       ${edition_EXTRA_ARGS}

@@ -1,6 +1,7 @@
 # The cases that every other edition runs and holds to the Linux build: the
-# pairing file byte for byte, standard output byte for byte, and the exit
-# status. Sourced by each edition's runner, which defines
+# exit status, standard output, the messages and the pairing file, as
+# tests/edition_harness.sh holds them. Sourced by each edition's runner; the
+# harness defines
 #   add_case NUMBER 'WHAT IT HOLDS' 'WORDS' ROSTER-BYTES [stdin]
 # (the number names the case's files; ROSTER-BYTES '-' leaves the roster out;
 # stdin redirects it as standard input). A failing case is named by what it

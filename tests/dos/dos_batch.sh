@@ -4,7 +4,8 @@
 #
 # The caller sets: work (a scratch folder), dos (the files DOS sees, copied
 # back after the run where DOS keeps them elsewhere), lin (the Linux run's
-# folder), batch (the batch file), drive (the letter of the drive DOS runs on).
+# folder), linux (the Linux build), batch (the batch file), drive (the letter
+# of the drive DOS runs on).
 
 line() { printf '%s\r\n' "$*" >>"$batch"; }
 labels=0
@@ -32,68 +33,43 @@ capture_status() {
 
 # The status capture_status wrote to file, or "missing".
 status_in() { tr -d '\r\n' 2>/dev/null <"$dos/$1" || echo missing; }
+# The same as a number; "2 to 254", which no run of RROBIN.COM ends with, for SX.
+status_number() {
+  local status
+  status=$(status_in "$1")
+  case $status in SX) echo "2 to 254" ;; S*) echo "${status#S}" ;; *) echo "$status" ;; esac
+}
 
 . "$(dirname "${BASH_SOURCE[0]}")/../edition_harness.sh"
+edition=$dos
 
-# add_case NUMBER 'WHAT IT HOLDS' 'WORDS' ROSTER-BYTES [stdin]: ROSTER-BYTES
-# '-' leaves the roster out.
-cases=()
-add_case() {
-  local n=$1 words=$3 roster=$4 input=${5:-}
-  cases+=("$n")
-  printf '%s' "$2" >"$work/label$n"
-  printf '%s' "$words" >"$work/words$n"
-  printf '%s' "$input" >"$work/input$n"
-  if [ "$roster" != - ]; then
-    printf '%s' "$roster" >"$dos/R$n.TXT"
-    cp "$dos/R$n.TXT" "$lin/R$n.TXT"
-  fi
-  if [ "$input" = stdin ]; then
-    line "RROBIN.COM $words < R$n.TXT > O$n.TXT"
-  else
-    line "RROBIN.COM $words > O$n.TXT"
-  fi
+# How DOS runs a shared case (tests/edition_harness.sh): twice, once for its
+# standard output alone and once through ERRTO1.COM, which puts its messages
+# on that output, for the shell cannot redirect handle 2.
+messages_with_output=yes
+run_case() {  # run_case N 'WORDS' [stdin]
+  local n=$1 input=
+  [ "${3:-}" != stdin ] || input=" < R$n.TXT"
+  line "RROBIN.COM $2$input > O$n.TXT"
   capture_status "S$n.TXT"
+  line "ERRTO1.COM $2$input > E$n.TXT"
+  capture_status "ES$n.TXT"
 }
+# The status as a number, where the batch can tell it: both runs must end so.
+status_of_case() {  # status_of_case N
+  local alone with
+  alone=$(status_number "S$1.TXT")
+  with=$(status_number "ES$1.TXT")
+  if [ "$alone" = "$with" ]; then printf '%s' "$alone"; else printf '%s (%s through ERRTO1)' "$alone" "$with"; fi
+}
+# DOS's words for a missing file, as the Linux build words it.
+edition_words() { sed 's/: file not found$/: No such file or directory/'; }
 
 # The cases every edition shares: every line rule, the bye, the limits,
 # devices and refusals.
 . "$(dirname "${BASH_SOURCE[0]}")/../edition_cases.sh"
 add_case_table() { edition_cases; }
-
-# Runs every case on Linux and compares: status, standard output, pairing file.
-check_cases() {  # check_cases LINUX-BINARY
-  local linux=$1 n words input linwords status dosstatus pairs what
-  for n in "${cases[@]}"; do
-    words=$(cat "$work/words$n")
-    input=$(cat "$work/input$n")
-    what="$(cat "$work/label$n") ($words)"
-    linwords=$(linux_words "$words")
-    set +e
-    if [ "$input" = stdin ]; then
-      (cd "$lin" && "$linux" $linwords <"R$n.TXT" >"O$n.TXT" 2>/dev/null)
-    else
-      (cd "$lin" && "$linux" $linwords </dev/null >"O$n.TXT" 2>/dev/null)
-    fi
-    status=$?
-    set -e
-    dosstatus=$(status_in "S$n.TXT")
-    if [ "$dosstatus" != "S$status" ]; then
-      verdict "$what: exit status $dosstatus in DOS, $status on Linux"
-      continue
-    fi
-    if ! cmp -s "$dos/O$n.TXT" "$lin/O$n.TXT"; then
-      verdict "$what: standard output differs"
-      continue
-    fi
-    pairs=$(pairing_file_of "$words")
-    if [ -n "$pairs" ] && ! same "$dos/$pairs" "$lin/$pairs"; then
-      verdict "$what: $pairs differs"
-      continue
-    fi
-    verdict OK
-  done
-}
+check_cases() { hold_cases crlf; }
 
 # What SMALLBLK.COM reported for RROBIN.COM in a block of 400h paragraphs
 # (SB1.TXT, pairing file P1.TXT), too small, and of C00h (SB2.TXT, P2.TXT),

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs the DOS edition in DOSBox, with no window, and holds it to the Linux
-# build: every output file byte for byte, and every exit status.
+# build: every output file byte for byte, every exit status, and the messages.
 #
 # Usage: run_dos_cases.sh GROUP roundrobin PROGRAM.COM... (RROBIN.COM and the
 #          test programs, each copied under its own name)
@@ -55,7 +55,7 @@ CONF
 with_statuses=()
 add_with() {  # add_with OPTIONS 'WORDS' STATUS EXPECTED-BYTES linux|none|-
   local n=${#with_statuses[@]}
-  with_statuses+=("S$3")
+  with_statuses+=("$3")
   with_options+=("$1")
   with_words+=("$2")
   with_pairing+=("$5")
@@ -83,12 +83,12 @@ check_with() {
   local n pairs status linux_status case
   for n in "${!with_statuses[@]}"; do
     case="RUNWITH ${with_options[$n]} ${with_words[$n]}"
-    status=$(status_in "WS$n.TXT")
+    status=$(status_number "WS$n.TXT")
     pairs=$(awk '{print $2}' <<<"${with_words[$n]}")
-    linux_status=S${with_statuses[$n]#S}
+    linux_status=${with_statuses[$n]}
     if [ "${with_pairing[$n]}" = linux ]; then
-      linux_status=S0
-      linux_with "${with_options[$n]}" "${with_words[$n]}" "$work/linux$n" || linux_status=S$?
+      linux_status=0
+      linux_with "${with_options[$n]}" "${with_words[$n]}" "$work/linux$n" || linux_status=$?
     fi
     if [ "$status" != "${with_statuses[$n]}" ]; then
       verdict "$case: exit status $status, not ${with_statuses[$n]} [$(tr -d '\r' <"$dos/W$n.TXT")]"
@@ -116,27 +116,19 @@ cases)
   check_cases "$linux"
   ;;
 messages)
-  # What RROBIN says on handle 2, caught with its standard output through ERRTO1.
+  # What RROBIN says on handle 2, caught with its standard output through
+  # ERRTO1, where the shared cases cannot hold it: words the Linux build
+  # takes otherwise, and the usage in DOS's line ends.
   printf 'A\r\nB\r\n' >"$dos/R.TXT"
-  cp "$dos/R.TXT" "$dos/SAME.TXT"
-  names 33 >"$dos/BIG.TXT"
-  printf 'A\nB\n' >"$dos/LF.TXT"
-  long=$(printf 'N%.0s' $(seq 80))
   statuses=()
   add_message() {  # add_message 'WORDS' STATUS EXPECTED-BYTES
     local n=${#statuses[@]}
-    statuses+=("S$2")
+    statuses+=("$2")
     printf '%s' "$3" >"$work/expected$n"
     line "ERRTO1.COM $1 > M$n.TXT"
     capture_status "MS$n.TXT"
   }
-  add_message "NOPE.TXT P.TXT" 1 $'roundrobin: cannot open \'NOPE.TXT\': file not found\r\n'
-  add_message "BIG.TXT P.TXT" 1 $'roundrobin: roster \'BIG.TXT\' has more than 32 names; a schedule takes at most 32\r\n'
-  add_message "SAME.TXT SAME.TXT" 1 $'roundrobin: cannot create \'SAME.TXT\': it is the file being read\r\n'
-  add_message "R.TXT $long" 1 "roundrobin: cannot create '${long:0:79}...': file names are limited to 79 bytes"$'\r\n'
   add_message "R.TXT NOSUCH\\P.TXT" 1 $'roundrobin: cannot create \'NOSUCH\\P.TXT\': path not found\r\n'
-  add_message "LF.TXT P.TXT" 0 $'roundrobin: warning: a line in roster \'LF.TXT\' holds an LF byte; roster lines end with CR LF\r\nRound 1\r\n'
-  add_message "R.TXT P.TXT" 0 $'Round 1\r\n'
   # The usage, as the Linux build gives it but for the line ends; /? too.
   usage="$("$linux" --help | sed 's/$/\r/')"$'\n'
   add_message "--help" 0 "$usage"
@@ -145,7 +137,7 @@ messages)
   add_message "--help P.TXT" 1 $'roundrobin: cannot open \'--help\': file not found\r\n'
   run_dosbox
   for n in "${!statuses[@]}"; do
-    status=$(status_in "MS$n.TXT")
+    status=$(status_number "MS$n.TXT")
     if [ "$status" != "${statuses[$n]}" ]; then
       verdict "message case $n: exit status $status, not ${statuses[$n]}"
     elif ! cmp -s "$work/expected$n" "$dos/M$n.TXT"; then
@@ -160,17 +152,18 @@ vectors)
   printf 'A\r\nB\r\nC\r\n' >"$dos/R.TXT"
   names 40 >"$dos/BIG.TXT"
   line "VECTORS.COM S"
+  runs=()
   for run in "R.TXT P.TXT" "NOPE.TXT P.TXT" "BIG.TXT P.TXT"; do
     line "RROBIN.COM $run > NUL"
-    n=${#cases[@]}
-    cases+=("$run")
+    n=${#runs[@]}
+    runs+=("$run")
     line "VECTORS.COM C > V$n.TXT"
     capture_status "VS$n.TXT"
   done
   run_dosbox
-  for n in "${!cases[@]}"; do
+  for n in "${!runs[@]}"; do
     if [ "$(status_in "VS$n.TXT")" = S0 ]; then verdict OK; else
-      verdict "vectors after 'RROBIN ${cases[$n]}': $(tr -d '\r' <"$dos/V$n.TXT" 2>/dev/null)"
+      verdict "vectors after 'RROBIN ${runs[$n]}': $(tr -d '\r' <"$dos/V$n.TXT" 2>/dev/null)"
     fi
   done
   ;;

@@ -23,50 +23,29 @@ other=$(realpath "$other")
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-mine=$work/s390x
-theirs=$work/host
-mkdir -p "$mine" "$theirs"
+edition=$work/s390x
+lin=$work/host
+linux=$host
+mkdir -p "$edition" "$lin"
 . "$here/../edition_harness.sh"
 . "$here/../edition_cases.sh"
 drive=C
 
-# run FOLDER WORDS INPUT PROGRAM...: the case's run; its status in the folder.
-run() {
-  local folder=$1 words=$2 input=$3 n=$4
-  shift 4
-  set +e
-  if [ "$input" = stdin ]; then
-    (cd "$folder" && "$@" $words <"R$n.TXT" >"O$n.TXT" 2>"E$n.TXT")
-  else
-    (cd "$folder" && "$@" $words </dev/null >"O$n.TXT" 2>"E$n.TXT")
-  fi
-  echo $? >"$folder/S$n.TXT"
-  set -e
+# The case under QEMU, with the words as the host's build takes them.
+declare -A status_of
+run_case() {  # run_case N 'WORDS' [stdin]
+  local n=$1 words input=/dev/null
+  words=$(linux_words "$2")
+  [ "${3:-}" != stdin ] || input=R$n.TXT
+  status_of[$n]=0
+  set -f
+  (cd "$edition" && qemu-s390x-static "$other" $words <"$input" >"O$n.TXT" 2>"E$n.TXT") ||
+    status_of[$n]=$?
+  set +f
 }
-
-add_case() {  # add_case NUMBER 'WHAT IT HOLDS' 'WORDS' ROSTER-BYTES [stdin]
-  local n=$1 roster=$4 input=${5:-} words
-  words=$(linux_words "$3")
-  if [ "$roster" != - ]; then
-    printf '%s' "$roster" >"$mine/R$n.TXT"
-    cp "$mine/R$n.TXT" "$theirs/R$n.TXT"
-  fi
-  run "$mine" "$words" "$input" "$n" qemu-s390x-static "$other"
-  run "$theirs" "$words" "$input" "$n" "$host"
-  local what="$2 ($3)" pairs
-  pairs=$(pairing_file_of "$3")
-  for part in S O E; do
-    if ! same "$mine/$part$n.TXT" "$theirs/$part$n.TXT"; then
-      verdict "$what: $part$n.TXT differs: [$(cat -v "$mine/$part$n.TXT")], not [$(cat -v "$theirs/$part$n.TXT")]"
-      return
-    fi
-  done
-  if [ -n "$pairs" ] && ! same "$mine/$pairs" "$theirs/$pairs"; then
-    verdict "$what: $pairs differs"
-    return
-  fi
-  verdict OK
-}
+status_of_case() { printf '%s' "${status_of[$1]}"; }
+edition_words() { cat; }  # the same system: its words byte for byte
 
 edition_cases
+hold_cases lf
 summary
