@@ -1,6 +1,7 @@
 #include "dos/dos_system.h"
 
 #include "textio/device_errors.h"
+#include "textio/dos_code_words.h"
 #include "textio/process_frame.h"
 
 namespace {
@@ -101,6 +102,12 @@ ServiceResult handleOrCode(Registers& r) {
   return ServiceResult{r.ax, {}};
 }
 
+// One INT 21h 40h: the count written, or DOS's code.
+ServiceResult writeOnce(Handle handle, const uint8_t* bytes, uint16_t count) {
+  Registers r = {0x4000, handle, count, offsetOf(bytes)};
+  return handleOrCode(r);
+}
+
 // INT 21h 0Dh: DOS writes every dirty buffer out; one that fails, under the
 // hook's Fail, is dropped.
 [[gnu::noinline]] void resetDisks() {
@@ -128,37 +135,54 @@ const char* lastPart(const char* name) {
   return part;
 }
 
-// The name DOS knows a file by, into identity (IdentityLength bytes): its
-// fully qualified form (INT 21h 60h). Before DOS 3.0 another spelling of the
-// same file (.\\R.TXT, C:R.TXT) has only its last part in common, so that,
-// upper-cased, is its identity: the same name in two folders is then one file
-// too. Gives the name to open the file by, or null with DOS's code in code;
-// 3, path not found, for a name too long to name anything.
-const char* nameKnownBy(ByteText name, uint8_t* identity, uint16_t& code) {
-  static char given[IdentityLength];
-  code = 3;
-  if (name.length >= sizeof given) return nullptr;
-  copyBytes(reinterpret_cast<uint8_t*>(given), name.bytes, name.length);
-  given[name.length] = 0;
+// The name DOS knows a file by, into identity (IdentityLength bytes, all
+// zero): its fully qualified form (INT 21h 60h). Before DOS 3.0 another
+// spelling of the same file (.\\R.TXT, C:R.TXT) has only its last part in
+// common, so that, upper-cased, is its identity: the same name in two folders
+// is then one file too. False when DOS could not tell it.
+bool nameKnownBy(const char* name, uint8_t* identity) {
   if (!hasTrueName()) {
-    for (const char* at = lastPart(given); *at != 0; ++at) {
+    for (const char* at = lastPart(name); *at != 0; ++at) {
       *identity++ = static_cast<uint8_t>(*at >= 'a' && *at <= 'z' ? *at - 'a' + 'A' : *at);
     }
-    return given;
+    return true;
   }
   bool failed;
   uint16_t ax = 0x6000;
-  uint16_t si = offsetOf(given);
+  uint16_t si = offsetOf(name);
   uint16_t di = offsetOf(identity);
   asm volatile("pushw %%es\n\tpushw %%ds\n\tpopw %%es\n\tint $0x21\n\tpopw %%es"
                : "+a"(ax), "+S"(si), "+D"(di), "=@ccc"(failed)
                :
                : "memory");
-  code = ax;
-  return failed ? nullptr : reinterpret_cast<const char*>(identity);
+  return !failed;
+}
+
+// What DOS keeps of no handle, the tool keeps of those it opened: the name
+// each was opened by, as DOS knows it (nameKnownBy), which is the handle's
+// identity. A new process's handle table has 20 entries.
+constexpr Handle HandleTableSize = 20;
+constexpr uint8_t NoIdentity = 0;  // not opened by the tool: a standard or inherited handle
+constexpr uint8_t KnownIdentity = 1;
+constexpr uint8_t UncertainIdentity = 2;  // DOS's name for it could not be told
+uint8_t handleIdentity[HandleTableSize];
+uint8_t handleNames[HandleTableSize][IdentityLength];
+
+void noteIdentity(Handle handle, const char* name) {
+  if (handle >= HandleTableSize) return;
+  uint8_t* identity = handleNames[handle];
+  for (uint16_t at = 0; at < IdentityLength; ++at) identity[at] = 0;
+  handleIdentity[handle] = nameKnownBy(name, identity) ? KnownIdentity : UncertainIdentity;
 }
 
 }  // namespace
+
+ServiceResult DosSystem::openNamed(const char* name, uint16_t function) {
+  Registers r = {function, 0, 0, offsetOf(name)};
+  ServiceResult opened = handleOrCode(r);
+  if (opened.failure.code == 0) noteIdentity(opened.value, name);
+  return opened;
+}
 
 // The handlers in force when the process started, in the order of interruptList.
 FarAddress savedHandlers[InterruptCount] = {};
@@ -178,13 +202,24 @@ MissingStandIn DosSystem::guardStandardHandles() {
 }
 
 ServiceResult DosSystem::openReadOnly(const char* name) {
-  Registers r = {0x3D00, 0, 0, offsetOf(name)};
-  return handleOrCode(r);
+  return openNamed(name, 0x3D00);
 }
 
-ServiceResult DosSystem::create(const char* name) {
-  Registers r = {0x3C00, 0, 0, offsetOf(name)};  // attribute 0: a normal file
-  return handleOrCode(r);
+// DOS runs one program at a time: no other can make the file between the
+// open that finds none and the create.
+ServiceResult DosSystem::openForCreate(const char* name, bool& made) {
+  ServiceResult opened = openNamed(name, 0x3D01);  // for writing, as it is
+  made = opened.failure.code == 2;                 // file not found
+  if (made) {
+    opened = openNamed(name, 0x3C00);  // attribute 0: a normal file
+    made = opened.failure.code == 0;
+  }
+  return opened;
+}
+
+// A write of no bytes cuts the file at the handle's position: its start.
+ServiceResult DosSystem::truncate(Handle handle) {
+  return writeOnce(handle, nullptr, 0);
 }
 
 ServiceResult DosSystem::read(Handle handle, uint8_t* buffer, uint16_t count) {
@@ -206,16 +241,17 @@ ServiceResult DosSystem::write(Handle handle, const uint8_t* bytes, uint16_t cou
   // on the way: with every such buffer dropped, the rest goes again.
   uint16_t done = 0;
   for (;;) {
-    Registers r = {0x4000, handle, static_cast<uint16_t>(count - done), offsetOf(bytes + done)};
     foreignError = false;
-    if (intDos(r)) return ServiceResult{done, failureOf(r.ax)};
-    done = static_cast<uint16_t>(done + r.ax);
+    ServiceResult put = writeOnce(handle, bytes + done, static_cast<uint16_t>(count - done));
+    done = static_cast<uint16_t>(done + put.value);
+    if (put.failure.code != 0) return ServiceResult{done, put.failure};
     if (done >= count || !foreignError) return ServiceResult{done, {}};
     resetDisks();
   }
 }
 
 ServiceResult DosSystem::close(Handle handle) {
+  if (handle < HandleTableSize) handleIdentity[handle] = NoIdentity;  // its number is free again
   Registers r = {0x3E00, handle, 0, 0};
   closingFile = 1;
   bool failed = intDos(r);
@@ -240,61 +276,30 @@ void factsOfHandle(Handle handle, FileFacts& facts) {
 
 }  // namespace
 
-// A file is told by the name DOS knows it by (nameKnownBy). A device has a
-// true name as well, so a handle opened for the question alone says which it
-// is. A name that DOS does not find leads to nothing.
-void DosSystem::whatNameIs(ByteText name, FileFacts& facts) {
-  facts = FileFacts{};
-  uint16_t code;
-  const char* known = nameKnownBy(name, facts.identity.bytes, code);
-  ServiceResult probe = {};
-  if (known != nullptr) {
-    probe = openReadOnly(known);
-    code = probe.failure.code;
-  }
-  if (code == 2 || code == 3) {  // it leads to nothing
-    facts = FileFacts{};
-    return;
-  }
-  if (code != 0) return untold(code, facts);
-  factsOfHandle(probe.value, facts);
-  close(probe.value);
-  facts.identified = facts.kind == FileKind::Regular;
-  facts.identity.volumeKnown = true;
-}
-
 void DosSystem::whatHandleIs(Handle handle, FileFacts& facts) {
   facts = FileFacts{};
   // A stand-in answers as the closed handle would have: nothing there.
-  if (!isStandIn(handle)) factsOfHandle(handle, facts);
+  if (isStandIn(handle)) return;
+  factsOfHandle(handle, facts);
+  if (facts.kind != FileKind::Regular || handle >= HandleTableSize) return;
+  const uint8_t identity = handleIdentity[handle];
+  facts.identified = identity != NoIdentity;
+  facts.uncertain = identity == UncertainIdentity;
+  facts.identity.volumeKnown = true;
+  copyBytes(facts.identity.bytes, handleNames[handle], IdentityLength);
 }
 
 const char* DosSystem::describe(uint16_t code) {
-  // Each code's byte, then its words: a list scanned in fewer bytes than a switch.
-  static const char words[] =
-      "\1invalid function\0"
-      "\2file not found\0"
-      "\3path not found\0"
-      "\4too many open files\0"
-      "\5access denied\0"
-      "\6invalid handle\0"
-      "\10not enough memory\0"
-      "\14invalid access code\0"
-      "\17invalid drive\0"
-      // Device error 10h: what FreeDOS gives for a serial port with no hardware.
-      "\246device not present\0";
-  for (const char* at = words; *at != 0;) {
-    if (static_cast<uint8_t>(*at) == code) return at + 1;
-    while (*at++ != 0) {
-    }
-  }
-  return "DOS error";
+  const char* words = dosCodeWords(code);
+  return words != nullptr ? words : "DOS error";
 }
 
 const PlatformDescription DosPlatform = {
     "\r\n",
     5,                               // DOS's five standard handles are never released
     Failure{3, CodeSource::System},  // what DOS gives for too long a path
+    Failure{2, CodeSource::System},  // file not found
+    Failure{5, CodeSource::System},  // access denied, as DOS answers for a folder
     "/?",
 };
 

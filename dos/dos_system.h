@@ -18,14 +18,15 @@ class DosSystem final : public SystemServices {
   MissingStandIn guardStandardHandles();
 
   ServiceResult openReadOnly(const char* name) override;
-  ServiceResult create(const char* name) override;
+  ServiceResult openForCreate(const char* name, bool& made) override;
+  ServiceResult truncate(Handle handle) override;
   ServiceResult read(Handle handle, uint8_t* buffer, uint16_t count) override;
   ServiceResult write(Handle handle, const uint8_t* bytes, uint16_t count) override;
   ServiceResult close(Handle handle) override;
-  // DOS gives a program no name for a handle: a file a handle is open on is
-  // never told from another, and a pairing file named as standard output's
-  // is created as any other.
-  void whatNameIs(ByteText name, FileFacts& facts) override;
+  // DOS gives a program no name for a handle: a handle the tool opened is
+  // told by the name it was opened by, and one it did not (standard
+  // output's) is never told from another, so a pairing file named as
+  // standard output's is created as any other.
   void whatHandleIs(Handle handle, FileFacts& facts) override;
   const char* describe(uint16_t code) override;
   void installHooks(void (*breakHook)()) override;
@@ -33,6 +34,8 @@ class DosSystem final : public SystemServices {
   [[noreturn]] void terminate(uint8_t status) override;
 
  private:
+  // Opens with INT 21h function (and AL), and notes the handle's identity.
+  ServiceResult openNamed(const char* name, uint16_t function);
   bool isStandIn(Handle handle) const {
     return handle <= StdErrorHandle && (standIns_ >> handle & 1) != 0;
   }

@@ -2,7 +2,6 @@
 
 #include <errno.h>
 #include <fcntl.h>
-#include <limits.h>
 #include <signal.h>
 #include <string.h>
 #include <sys/stat.h>
@@ -44,7 +43,7 @@ auto systemCall(Call call) {
 
 }  // namespace
 
-Failure posixFailure(int error, FailedStep step) {
+Failure posixFailure(int error) {
   switch (error) {
     case ENOSPC:
     case EDQUOT:
@@ -52,15 +51,9 @@ Failure posixFailure(int error, FailedStep step) {
       return textRuleFailure(IoWriteIncomplete);  // a full disk or a file-size limit
     case EROFS:
       return Failure{DeviceErrorBase + WriteProtected, CodeSource::Device};
-    case ENXIO:
     case ENODEV:
     case ENOMEDIUM:
       return Failure{DeviceErrorBase + DriveNotReady, CodeSource::Device};
-    case EIO:
-      if (step == FailedStep::Write)
-        return Failure{DeviceErrorBase + WriteFault, CodeSource::Device};
-      if (step == FailedStep::Read) return Failure{DeviceErrorBase + ReadFault, CodeSource::Device};
-      return Failure{DeviceErrorBase + GeneralFailure, CodeSource::Device};
   }
   return Failure{static_cast<uint16_t>(error), CodeSource::System};
 }
@@ -69,61 +62,51 @@ const PlatformDescription PosixPlatform = {
     "\n",
     StdErrorHandle + 1,
     Failure{ENAMETOOLONG, CodeSource::System},
+    Failure{ENOENT, CodeSource::System},
+    Failure{EISDIR, CodeSource::System},
     nullptr,
 };
 
 namespace {
 
-ServiceResult failed(int error, FailedStep step) {
-  return ServiceResult{0, posixFailure(error, step)};
+ServiceResult failed(int error) {
+  return ServiceResult{0, posixFailure(error)};
 }
 
-// A folder opens, but is no file to read a roster from: its first read would
-// fail, once the pairing file had been created.
-int folderRefusal(int descriptor) {
-  struct stat status;
-  if (systemCall([&] { return fstat(descriptor, &status); }) != 0) return errno;
-  return S_ISDIR(status.st_mode) ? EISDIR : 0;
-}
-
-// A create opens without truncating, so that a refused descriptor leaves the
-// file as it was; a regular file is emptied here, once it is kept. A FIFO or
-// a device has nothing to truncate.
-int truncation(int descriptor) {
-  struct stat status;
-  if (systemCall([&] { return fstat(descriptor, &status); }) != 0) return errno;
-  if (!S_ISREG(status.st_mode)) return 0;
-  return systemCall([&] { return ftruncate(descriptor, 0); }) == 0 ? 0 : errno;
+// A handle holds 16 bits: cut short, a larger descriptor's number would be
+// another's, standard input's or output's among them.
+ServiceResult kept(int descriptor) {
+  if (descriptor <= UINT16_MAX) return ServiceResult{static_cast<uint16_t>(descriptor), {}};
+  ::close(descriptor);
+  return failed(EMFILE);
 }
 
 }  // namespace
 
-ServiceResult PosixSystem::openWith(const char* name, int flags, FailedStep step) {
+ServiceResult PosixSystem::openWith(const char* name, int flags) {
   int descriptor = systemCall([=] { return ::open(name, flags | O_NOCTTY | O_CLOEXEC, 0666); });
-  if (descriptor < 0) return failed(errno, step);
-  int refusal = 0;
-  if (descriptor > UINT16_MAX) {
-    // A handle holds 16 bits: cut short, the number would be another
-    // descriptor's, standard input's or output's among them.
-    refusal = EMFILE;
-  } else if (isOnStandIn(descriptor)) {
-    // The stream's own name (/dev/stderr, /proc/self/fd/1) reached a closed
-    // stream's stand-in: it names nothing, as the closed descriptor's would.
-    refusal = ENOENT;
-  } else {
-    refusal = step == FailedStep::Open ? folderRefusal(descriptor) : truncation(descriptor);
-  }
-  if (refusal != 0) {
-    ::close(descriptor);
-    return failed(refusal, step);
-  }
-  return ServiceResult{static_cast<uint16_t>(descriptor), {}};
+  if (descriptor >= 0) return kept(descriptor);
+  return errno == ENXIO ? openOwnSocket(name) : failed(errno);
 }
 
-bool PosixSystem::isOnStandIn(int descriptor) {
-  struct stat status;
-  return standIns_ != 0 && fstat(descriptor, &status) == 0 && status.st_dev == standInDevice_ &&
-         status.st_ino == standInInode_;
+// A socket opens by no name (ENXIO). Reached by the name of one of the
+// standard descriptors (/dev/stdout, /proc/self/fd/1), it is that
+// descriptor's socket: the open gives a copy of the descriptor, as an open
+// of the name gives for a pipe.
+ServiceResult PosixSystem::openOwnSocket(const char* name) {
+  struct stat named;
+  struct stat own;
+  if (systemCall([&] { return stat(name, &named); }) != 0 || !S_ISSOCK(named.st_mode)) {
+    return failed(ENXIO);
+  }
+  for (int descriptor = 0; descriptor <= StdErrorHandle; ++descriptor) {
+    if (isStandIn(static_cast<Handle>(descriptor))) continue;
+    if (systemCall([&] { return fstat(descriptor, &own); }) != 0) return failed(errno);
+    if (own.st_dev != named.st_dev || own.st_ino != named.st_ino) continue;
+    int copy = fcntl(descriptor, F_DUPFD_CLOEXEC, StdErrorHandle + 1);
+    return copy < 0 ? failed(errno) : kept(copy);
+  }
+  return failed(ENXIO);
 }
 
 namespace {
@@ -155,6 +138,9 @@ MissingStandIn PosixSystem::guardStandardHandles() {
   if (pipe2(ends, O_CLOEXEC) != 0) return MissingStandIn{first, static_cast<uint16_t>(errno)};
   const int reading = pastStandardNumbers(ends[0]);
   const int writing = pastStandardNumbers(ends[1]);
+  // A descriptor limit of three or less leaves no number past the standard
+  // ones: F_DUPFD tells that as EINVAL, and the limit is what is wrong.
+  if ((reading < 0 || writing < 0) && errno == EINVAL) errno = EMFILE;
   struct stat status;
   if (reading < 0 || writing < 0 || fstat(reading, &status) != 0) {
     return MissingStandIn{first, static_cast<uint16_t>(errno)};
@@ -172,16 +158,32 @@ MissingStandIn PosixSystem::guardStandardHandles() {
 }
 
 ServiceResult PosixSystem::openReadOnly(const char* name) {
-  return openWith(name, O_RDONLY, FailedStep::Open);
+  return openWith(name, O_RDONLY);
 }
 
-ServiceResult PosixSystem::create(const char* name) {
-  return openWith(name, O_WRONLY | O_CREAT, FailedStep::Create);
+// An existing file is opened as it is; where there is none, the open that
+// makes it must be the one that does, or another process made it meanwhile
+// and it is opened as found, to be judged as any existing file.
+ServiceResult PosixSystem::openForCreate(const char* name, bool& made) {
+  made = false;
+  ServiceResult opened = openWith(name, O_WRONLY);
+  if (opened.failure.code != ENOENT || opened.failure.source != CodeSource::System) return opened;
+  opened = openWith(name, O_WRONLY | O_CREAT | O_EXCL);
+  made = opened.failure.code == 0;
+  // EEXIST: a file appeared, or the name is a link to none (which O_CREAT
+  // follows, as a shell's > does).
+  if (opened.failure.code != EEXIST || opened.failure.source != CodeSource::System) return opened;
+  return openWith(name, O_WRONLY | O_CREAT);
+}
+
+ServiceResult PosixSystem::truncate(Handle handle) {
+  if (systemCall([=] { return ftruncate(handle, 0); }) == 0) return ServiceResult{0, {}};
+  return failed(errno);
 }
 
 ServiceResult PosixSystem::read(Handle handle, uint8_t* buffer, uint16_t count) {
   ssize_t got = systemCall([=] { return ::read(handle, buffer, count); });
-  if (got < 0) return failed(errno, FailedStep::Read);
+  if (got < 0) return failed(errno);
   return ServiceResult{static_cast<uint16_t>(got), {}};
 }
 
@@ -195,7 +197,7 @@ namespace {
   uint16_t done = 0;
   for (;;) {
     if (put < 0) {
-      if (errno != EINTR) return ServiceResult{done, posixFailure(errno, FailedStep::Write)};
+      if (errno != EINTR) return ServiceResult{done, posixFailure(errno)};
     } else if (put == 0) {
       return ServiceResult{done, {}};
     } else {
@@ -221,25 +223,34 @@ ServiceResult PosixSystem::write(Handle handle, const uint8_t* bytes, uint16_t c
 ServiceResult PosixSystem::close(Handle handle) {
   actOnBreak();
   // Linux releases the descriptor even when close reports EINTR: never retry.
-  if (::close(handle) < 0 && errno != EINTR) return failed(errno, FailedStep::Close);
+  if (::close(handle) < 0 && errno != EINTR) return failed(errno);
   return ServiceResult{0, {}};
 }
 
 namespace {
 
-void factsOf(const struct stat& status, FileFacts& facts) {
+FileKind kindOf(mode_t mode) {
+  if (S_ISREG(mode)) return FileKind::Regular;
+  if (S_ISBLK(mode)) return FileKind::Block;
+  if (S_ISCHR(mode)) return FileKind::Device;
+  if (S_ISFIFO(mode) || S_ISSOCK(mode)) return FileKind::Stream;
+  if (S_ISDIR(mode)) return FileKind::Folder;
+  return FileKind::Unknown;
+}
+
+}  // namespace
+
+void PosixSystem::factsOf(int queried, const struct stat& status, FileFacts& facts) {
   facts = FileFacts{};
-  // A block device counts as a regular file: a create would write over it.
-  if (S_ISREG(status.st_mode) || S_ISBLK(status.st_mode)) {
-    facts.kind = FileKind::Regular;
-  } else if (S_ISCHR(status.st_mode)) {
-    facts.kind = FileKind::Device;
-  } else if (S_ISFIFO(status.st_mode) || S_ISSOCK(status.st_mode)) {
-    facts.kind = FileKind::Stream;
-  } else if (S_ISDIR(status.st_mode)) {
-    facts.kind = FileKind::Folder;
-  } else {
+  if (queried != 0) {
     facts.kind = FileKind::Unknown;
+    facts.failure = Failure{static_cast<uint16_t>(errno), CodeSource::System};
+    return;
+  }
+  facts.kind = kindOf(status.st_mode);
+  // A name that reached the stand-ins' pipe (/dev/stderr, /proc/self/fd/1).
+  if (standIns_ != 0 && status.st_dev == standInDevice_ && status.st_ino == standInInode_) {
+    facts.kind = FileKind::StandIn;
   }
   // The same device and inode: any spelling, and hard links too.
   facts.identified = true;
@@ -248,40 +259,13 @@ void factsOf(const struct stat& status, FileFacts& facts) {
   facts.identity.volumeKnown = true;
 }
 
-void untold(FileKind kind, int error, FileFacts& facts) {
-  facts = FileFacts{};
-  facts.kind = kind;
-  facts.failure = Failure{static_cast<uint16_t>(error), CodeSource::System};
-}
-
-}  // namespace
-
-void PosixSystem::whatNameIs(ByteText name, FileFacts& facts) {
-  static char path[PATH_MAX];
-  if (name.length >= sizeof path) return untold(FileKind::Unwalkable, ENAMETOOLONG, facts);
-  memcpy(path, name.bytes, name.length);
-  path[name.length] = 0;
-  struct stat status;
-  if (systemCall([&] { return stat(path, &status); }) == 0) return factsOf(status, facts);
-  if (errno == ENOENT || errno == ENOTDIR) {
-    facts = FileFacts{};
-  } else if (errno == EACCES || errno == ELOOP || errno == ENAMETOOLONG) {
-    untold(FileKind::Unwalkable, errno, facts);
-  } else {
-    untold(FileKind::Unknown, errno, facts);
-  }
-}
-
 void PosixSystem::whatHandleIs(Handle handle, FileFacts& facts) {
   if (isStandIn(handle)) {
     facts = FileFacts{};  // as the closed descriptor: nothing
     return;
   }
   struct stat status;
-  if (systemCall([&] { return fstat(handle, &status); }) != 0) {
-    return untold(FileKind::Unknown, errno, facts);
-  }
-  factsOf(status, facts);
+  factsOf(systemCall([&] { return fstat(handle, &status); }), status, facts);
 }
 
 const char* PosixSystem::describe(uint16_t code) {

@@ -2,16 +2,16 @@
 #pragma once
 
 #include <stdint.h>
+#include <sys/stat.h>
 
 #include "textio/io_result.h"
 #include "textio/stand_in_report.h"
 #include "textio/system_services.h"
 
 // What a failing call stores for errno: a full disk or a file-size limit is
-// the text layer's 101, the device-level failures are device errors, and
-// every other errno is the system's own. The step the call was making tells
-// an input/output error's kind.
-Failure posixFailure(int error, FailedStep step);
+// the text layer's 101, a read-only medium and a missing one are device
+// errors, and every other errno is the system's own.
+Failure posixFailure(int error);
 
 extern const PlatformDescription PosixPlatform;
 
@@ -29,11 +29,11 @@ class PosixSystem final : public SystemServices {
   void ignoreWriteSignals();
 
   ServiceResult openReadOnly(const char* name) override;
-  ServiceResult create(const char* name) override;
+  ServiceResult openForCreate(const char* name, bool& made) override;
+  ServiceResult truncate(Handle handle) override;
   ServiceResult read(Handle handle, uint8_t* buffer, uint16_t count) override;
   ServiceResult write(Handle handle, const uint8_t* bytes, uint16_t count) override;
   ServiceResult close(Handle handle) override;
-  void whatNameIs(ByteText name, FileFacts& facts) override;
   void whatHandleIs(Handle handle, FileFacts& facts) override;
   const char* describe(uint16_t code) override;
   void installHooks(void (*breakHook)()) override;
@@ -41,12 +41,13 @@ class PosixSystem final : public SystemServices {
   [[noreturn]] void terminate(uint8_t status) override;
 
  private:
-  ServiceResult openWith(const char* name, int flags, FailedStep step);
+  ServiceResult openWith(const char* name, int flags);
+  ServiceResult openOwnSocket(const char* name);
+  // What a status query (0: it succeeded, with status) says.
+  void factsOf(int queried, const struct stat& status, FileFacts& facts);
   bool isStandIn(Handle handle) const {
     return handle <= StdErrorHandle && (standIns_ >> handle & 1) != 0;
   }
-  // Whether a descriptor the tool opened is on its stand-ins' pipe.
-  bool isOnStandIn(int descriptor);
 
   bool writeSignalsIgnored_ = false;
   uint8_t standIns_ = 0;  // the standard descriptors that are stand-ins, one bit each

@@ -1,6 +1,7 @@
 #include "scheduler/roster.h"
 
 #include "scheduler/scheduler_state.h"
+#include "textio/io_result.h"
 #include "textio/text_reading.h"
 
 RosterOutcome readRoster() {
@@ -12,7 +13,8 @@ RosterOutcome readRoster() {
     readString(s.RosterFile, s.Roster[s.slotCount], MaxNameLength);
     skipLine(s.RosterFile);
   }
-  return RosterOutcome::Read;
+  // A read that failed ended the roster early: it is not the roster whole.
+  return IoResult == 0 ? RosterOutcome::Read : RosterOutcome::Failed;
 }
 
 void addByeSlot() {

@@ -1,7 +1,11 @@
 // Reading the roster into its slots, one participant per line.
 #pragma once
 
-enum class RosterOutcome { Read, TooManyNames };
+enum class RosterOutcome {
+  Read,
+  TooManyNames,
+  Failed,  // a read failed part-way: the roster ends there, and the failure is stored
+};
 
 // Reads every line of RosterFile into the slots from 1; refuses a roster that
 // still has a line after MaxSlots of them.

@@ -10,17 +10,20 @@
 
 namespace {
 
-// False when the roster cannot be opened: the run has failed already, and
-// the pairing file is then left as it was rather than created empty.
-bool openFiles(const CommandTail& tail) {
+// False when the roster cannot be opened: the run has failed already.
+bool openRoster(const CommandTail& tail) {
+  bind(Scheduler.RosterFile, argumentWord(tail, 1));
+  openForReading(Scheduler.RosterFile);
+  return Scheduler.RosterFile.mode == Input;
+}
+
+// Once the roster is read whole and accepted: a roster that is refused, or
+// that fails part-way, leaves the pairing file as it was.
+void openPairingFile(const CommandTail& tail) {
   SchedulerState& s = Scheduler;
-  bind(s.RosterFile, argumentWord(tail, 1));
-  openForReading(s.RosterFile);
-  if (s.RosterFile.mode != Input) return false;
   bind(s.PairingFile, argumentWord(tail, 2));
   openForWriting(s.PairingFile);
   storeString(s.tag, argumentCount(tail) > 2 ? argumentWord(tail, 3) : literalText("xxxx"));
-  return true;
 }
 
 void writeProgressLine() {
@@ -99,14 +102,19 @@ int16_t runScheduler(const CommandTail& tail) {
     case Request::Schedule:
       break;
   }
-  // The failed open is the run's first failure: the end reports it.
-  if (!openFiles(tail)) return 0;
-  if (readRoster() == RosterOutcome::TooManyNames) {
-    close(s.PairingFile);
-    reportTooManyNames();
-    return ExitFailed;
+  // A failed open or read is the run's first failure: the end reports it.
+  if (!openRoster(tail)) return 0;
+  switch (readRoster()) {
+    case RosterOutcome::TooManyNames:
+      reportTooManyNames();
+      return ExitFailed;
+    case RosterOutcome::Failed:
+      return 0;
+    case RosterOutcome::Read:
+      break;
   }
   if (rosterHoldsLineFeed()) warnLineFeeds();
+  openPairingFile(tail);
   addByeSlot();
   playRounds();
   close(s.PairingFile);

@@ -237,7 +237,7 @@ TEST_F(Binary, MoreThan32NamesAreRefused) {
   ToolResult r = schedule(names(33));
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "");
-  EXPECT_EQ(pairs(), "");
+  EXPECT_EQ(pairs(), "old schedule\r\n");  // last week's schedule, untouched
   EXPECT_EQ(
       r.err,
       "roundrobin: roster 'roster.txt' has more than 32 names; a schedule takes at most 32\n");
@@ -532,7 +532,14 @@ TEST_F(Binary, APairingFileThatIsStandardErrorsFileIsRefused) {
   } cases[] = {
       {"appended to", {"roster.txt", "log", "T"}, true, "", refused},
       {"emptied by the shell", {"roster.txt", "log", "T"}, false, "", refused},
-      {"before a warning", {"lf.txt", "log", "T"}, true, "", refused},  // nothing is read
+      // The roster is read whole before the pairing file is opened.
+      {"after a warning",
+       {"lf.txt", "log", "T"},
+       true,
+       "",
+       "roundrobin: warning: a line in roster 'lf.txt' holds an LF byte; roster lines end with "
+       "CR LF\n" +
+           refused},
       {"under another name",
        {"roster.txt", "/dev/stderr"},
        true,

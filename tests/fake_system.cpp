@@ -52,13 +52,20 @@ ServiceResult FakeSystem::openReadOnly(const char* given) {
   return ServiceResult{nextHandle_++, {}};
 }
 
-ServiceResult FakeSystem::create(const char* given) {
+ServiceResult FakeSystem::openForCreate(const char* given, bool& made) {
+  made = false;
   if (Failure failure = begin("create", 0, 0, given); failure.code != 0) return {0, failure};
   std::string name = resolve(given);
-  FakeFile& file = files[name];
-  if (!file.device) file.bytes.clear();
+  made = files.count(name) == 0;
+  files[name];
   handles_[nextHandle_] = OpenHandle{name};
   return ServiceResult{nextHandle_++, {}};
+}
+
+ServiceResult FakeSystem::truncate(Handle handle) {
+  if (Failure failure = begin("truncate", handle, 0); failure.code != 0) return {0, failure};
+  files.at(handles_.at(handle).name).bytes.clear();
+  return ServiceResult{0, {}};
 }
 
 ServiceResult FakeSystem::read(Handle handle, uint8_t* buffer, uint16_t count) {
@@ -93,15 +100,6 @@ ServiceResult FakeSystem::close(Handle handle) {
   return ServiceResult{0, {}};
 }
 
-namespace {
-
-std::string asString(ByteText name) {
-  if (name.length == 0) return std::string();
-  return std::string(reinterpret_cast<const char*>(name.bytes), name.length);
-}
-
-}  // namespace
-
 std::string FakeSystem::resolve(const std::string& name) const {
   auto link = links.find(name);
   return link == links.end() ? name : link->second;
@@ -119,11 +117,6 @@ FileFacts FakeSystem::factsOfFile(const std::string& name) {
   const uint64_t number = indexes_.emplace(name, indexes_.size() + 1).first->second;
   memcpy(facts.identity.bytes, &number, sizeof number);
   return facts;
-}
-
-void FakeSystem::whatNameIs(ByteText name, FileFacts& facts) {
-  auto scripted = nameFacts.find(asString(name));
-  facts = scripted != nameFacts.end() ? scripted->second : factsOfFile(resolve(asString(name)));
 }
 
 void FakeSystem::whatHandleIs(Handle handle, FileFacts& facts) {

@@ -20,7 +20,7 @@ struct FakeFile {
 };
 
 struct FakeRequest {
-  std::string op;  // "open", "create", "read", "write", "close"
+  std::string op;  // "open", "create", "truncate", "read", "write", "close"
   Handle handle;
   uint16_t count;
   std::string bytes;  // what a write handed over
@@ -62,24 +62,29 @@ class FakeSystem final : public SystemServices {
   std::vector<uint16_t> writeCounts(Handle handle) const;  // the sizes of those writes
 
   ServiceResult openReadOnly(const char* name) override;
-  ServiceResult create(const char* name) override;
+  // Opens without truncating; a name of no file makes one.
+  ServiceResult openForCreate(const char* name, bool& made) override;
+  ServiceResult truncate(Handle handle) override;
   ServiceResult read(Handle handle, uint8_t* buffer, uint16_t count) override;
   ServiceResult write(Handle handle, const uint8_t* bytes, uint16_t count) override;
   ServiceResult close(Handle handle) override;
-  // A name or handle answers as its file does: a device, a stream (a pipe),
-  // or a regular file, each told by its name; a name of no file is Nothing.
-  // What nameFacts or handleFacts hold is answered instead.
-  void whatNameIs(ByteText name, FileFacts& facts) override;
+  // A handle answers as its file does: a device, a stream (a pipe), or a
+  // regular file, each told by its name; a handle not open is Unknown. What
+  // handleFacts holds is answered instead.
   void whatHandleIs(Handle handle, FileFacts& facts) override;
   const char* describe(uint16_t code) override;
   void installHooks(void (*breakHook)()) override;
   void restoreHooks() override;
   [[noreturn]] void terminate(uint8_t status) override;
 
-  std::map<std::string, FileFacts> nameFacts;
   std::map<Handle, FileFacts> handleFacts;
   // POSIX's, but for the code of a name too long.
-  PlatformDescription description = {"\n", 3, Failure{36, CodeSource::System}, nullptr};
+  PlatformDescription description = {"\n",
+                                     3,
+                                     Failure{36, CodeSource::System},
+                                     Failure{2, CodeSource::System},
+                                     Failure{21, CodeSource::System},
+                                     nullptr};
   void (*breakHook)() = nullptr;
   int hookInstalls = 0;
   int hookRestores = 0;

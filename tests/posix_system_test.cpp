@@ -5,12 +5,12 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <limits.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -76,35 +76,32 @@ TEST(PosixFailureCodes, DeviceLevelFailuresAndAFullDisk) {
   constexpr CodeSource Device = CodeSource::Device;
   struct {
     int error;
-    FailedStep step;
     uint16_t code;
     CodeSource source;
   } cases[] = {
-      {EROFS, FailedStep::Open, 150, Device},
-      {ENXIO, FailedStep::Open, 152, Device},
-      {ENODEV, FailedStep::Read, 152, Device},
-      {ENOMEDIUM, FailedStep::Open, 152, Device},
-      {EIO, FailedStep::Write, 160, Device},
-      {EIO, FailedStep::Read, 161, Device},
-      {EIO, FailedStep::Open, 162, Device},
-      {EIO, FailedStep::Create, 162, Device},
-      {EIO, FailedStep::Close, 162, Device},
-      {ENOSPC, FailedStep::Write, 101, TextRule},
-      {EDQUOT, FailedStep::Write, 101, TextRule},
-      {EFBIG, FailedStep::Write, 101, TextRule},
-      {ENOENT, FailedStep::Open, ENOENT, System},
-      {EISDIR, FailedStep::Read, EISDIR, System},
-      {EPIPE, FailedStep::Write, EPIPE, System},
+      {EROFS, 150, Device},
+      {ENODEV, 152, Device},
+      {ENOMEDIUM, 152, Device},
+      // A socket opened by its name: no device that is not ready.
+      {ENXIO, ENXIO, System},
+      // An input/output error reads the same whichever call met it.
+      {EIO, EIO, System},
+      {ENOSPC, 101, TextRule},
+      {EDQUOT, 101, TextRule},
+      {EFBIG, 101, TextRule},
+      {ENOENT, ENOENT, System},
+      {EISDIR, EISDIR, System},
+      {EPIPE, EPIPE, System},
       // The system's own 101 to 110 stay its own, not the text layer's codes
       // of those numbers.
-      {ENETDOWN, FailedStep::Write, ENETDOWN, System},
-      {ENETUNREACH, FailedStep::Write, ENETUNREACH, System},
-      {ENOTCONN, FailedStep::Write, ENOTCONN, System},
-      {ESHUTDOWN, FailedStep::Write, ESHUTDOWN, System},
+      {ENETDOWN, ENETDOWN, System},
+      {ENETUNREACH, ENETUNREACH, System},
+      {ENOTCONN, ENOTCONN, System},
+      {ESHUTDOWN, ESHUTDOWN, System},
   };
   PosixSystem posix;
   for (const auto& c : cases) {
-    const Failure failure = posixFailure(c.error, c.step);
+    const Failure failure = posixFailure(c.error);
     EXPECT_EQ(failure.code, c.code) << c.error;
     EXPECT_EQ(failure.source, c.source) << c.error;
     if (c.source == System) {
@@ -113,28 +110,41 @@ TEST(PosixFailureCodes, DeviceLevelFailuresAndAFullDisk) {
   }
 }
 
-ByteText text(const std::string& s) {
-  return ByteText{reinterpret_cast<const uint8_t*>(s.data()), static_cast<uint32_t>(s.size())};
-}
-
-FileFacts nameFacts(PosixSystem& posix, ByteText name) {
-  FileFacts facts;
-  posix.whatNameIs(name, facts);
-  return facts;
-}
-
 FileFacts handleFacts(PosixSystem& posix, int descriptor) {
   FileFacts facts;
   posix.whatHandleIs(static_cast<Handle>(descriptor), facts);
   return facts;
 }
 
-// What names and descriptors stand for, on real files: the kind, and an
-// identity that tells a regular file under any name.
-TEST(PosixFacts, EachNameAndHandleSaysWhatItStandsFor) {
-  char pattern[] = "/tmp/roundrobin-facts-XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
-  const std::string dir = pattern;
+// What the file a name opens on stands for; Unknown when it does not open.
+FileFacts openedFacts(PosixSystem& posix, const std::string& name, int flags = O_RDONLY) {
+  int descriptor = ::open(name.c_str(), flags | O_NONBLOCK);
+  FileFacts facts = handleFacts(posix, descriptor);
+  if (descriptor >= 0) ::close(descriptor);
+  return facts;
+}
+
+bool same(const FileFacts& one, const FileFacts& other) {
+  return compareFiles(one, other) == FileMatch::Same;
+}
+
+struct Folder {
+  std::string path;
+  Folder() {
+    char pattern[] = "/tmp/roundrobin-facts-XXXXXX";
+    path = mkdtemp(pattern);
+  }
+  ~Folder() {
+    std::string command = "rm -rf '" + path + "'";
+    EXPECT_EQ(system(command.c_str()), 0);
+  }
+};
+
+// What descriptors stand for, on real files: the kind, and an identity that
+// tells a regular file under any name.
+TEST(PosixFacts, EachHandleSaysWhatItStandsFor) {
+  Folder folder;
+  const std::string dir = folder.path;
   const std::string file = dir + "/roster.txt";
   const std::string deep = dir + "/" + std::string(90, 'd');  // a path over 79 bytes
   ASSERT_EQ(mkdir(deep.c_str(), 0755), 0);
@@ -142,10 +152,10 @@ TEST(PosixFacts, EachNameAndHandleSaysWhatItStandsFor) {
   { std::ofstream(deep + "/other.txt") << "B\r\n"; }
   ASSERT_EQ(link(file.c_str(), (deep + "/hard").c_str()), 0);
   ASSERT_EQ(symlink(file.c_str(), (dir + "/soft").c_str()), 0);
-  ASSERT_EQ(symlink("loop", (dir + "/loop").c_str()), 0);
   ASSERT_EQ(mkfifo((dir + "/fifo").c_str(), 0600), 0);
   PosixSystem posix;
-  const FileFacts roster = nameFacts(posix, text(file));
+  useServices(posix, PosixPlatform);
+  const FileFacts roster = openedFacts(posix, file);
   ASSERT_EQ(roster.kind, FileKind::Regular);
   struct {
     std::string name;
@@ -157,51 +167,89 @@ TEST(PosixFacts, EachNameAndHandleSaysWhatItStandsFor) {
       {deep + "/hard", FileKind::Regular, true},
       {dir + "/soft", FileKind::Regular, true},
       {deep + "/other.txt", FileKind::Regular, false},
-      {dir + "/missing", FileKind::Nothing, false},
-      {file + "/below", FileKind::Nothing, false},  // a file is no folder
-      {dir + "/loop", FileKind::Unwalkable, false},
-      {file + std::string(PATH_MAX, '/'), FileKind::Unwalkable, false},  // as long as no name
       {dir + "/fifo", FileKind::Stream, false},
       {dir, FileKind::Folder, false},
       {"/dev/null", FileKind::Device, false},
   };
   for (const auto& n : names) {
-    const FileFacts facts = nameFacts(posix, text(n.name));
+    const FileFacts facts = openedFacts(posix, n.name);
     EXPECT_EQ(facts.kind, n.kind) << n.name;
-    EXPECT_EQ(isSameFile(facts, roster), n.theRoster) << n.name;
+    EXPECT_EQ(same(facts, roster), n.theRoster) << n.name;
   }
-  EXPECT_EQ(nameFacts(posix, text(dir + "/loop")).failure.code, ELOOP);
-  // Only a part of a longer word is the name.
-  const std::string word = file + " more words";
-  EXPECT_TRUE(
-      isSameFile(nameFacts(posix, ByteText{text(word).bytes, uint32_t(file.size())}), roster));
-
   int open = ::open(file.c_str(), O_RDONLY);
   ASSERT_GE(open, 0);
-  EXPECT_TRUE(isSameFile(handleFacts(posix, open), roster));
   ::close(open);
   EXPECT_EQ(handleFacts(posix, open).kind, FileKind::Unknown);
   EXPECT_EQ(handleFacts(posix, open).failure.code, EBADF);
-  // A pipe, a FIFO and a socket are found by their name in /proc, or their own.
+  // A pipe and a socket are found by their name in /proc, or their own.
   int ends[2];
   ASSERT_EQ(pipe(ends), 0);
-  const FileFacts pipeName = nameFacts(posix, text("/proc/self/fd/" + std::to_string(ends[1])));
+  const FileFacts pipeName =
+      openedFacts(posix, "/proc/self/fd/" + std::to_string(ends[1]), O_WRONLY);
   EXPECT_EQ(pipeName.kind, FileKind::Stream);
-  EXPECT_TRUE(isSameFile(pipeName, handleFacts(posix, ends[0])));
+  EXPECT_TRUE(same(pipeName, handleFacts(posix, ends[0])));
   ::close(ends[0]);
   ::close(ends[1]);
   ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, ends), 0);
-  const FileFacts socketName = nameFacts(posix, text("/proc/self/fd/" + std::to_string(ends[0])));
-  EXPECT_TRUE(isSameFile(socketName, handleFacts(posix, ends[0])));
-  EXPECT_FALSE(isSameFile(socketName, handleFacts(posix, ends[1])));
+  EXPECT_EQ(handleFacts(posix, ends[0]).kind, FileKind::Stream);
+  EXPECT_FALSE(same(handleFacts(posix, ends[0]), handleFacts(posix, ends[1])));
   ::close(ends[0]);
   ::close(ends[1]);
-  open = ::open((dir + "/fifo").c_str(), O_RDWR);
-  ASSERT_GE(open, 0);
-  EXPECT_TRUE(isSameFile(nameFacts(posix, text(dir + "/fifo")), handleFacts(posix, open)));
-  ::close(open);
-  std::string command = "rm -rf '" + dir + "'";
-  ASSERT_EQ(system(command.c_str()), 0);
+  // A block device is a kind of its own, whichever one the machine has.
+  if (std::FILE* mounts = popen("ls /dev/loop0 /dev/vda /dev/sda 2>/dev/null | head -1", "r")) {
+    char name[64] = {};
+    if (fgets(name, sizeof name, mounts) != nullptr) {
+      name[strcspn(name, "\n")] = 0;
+      struct stat status;
+      if (stat(name, &status) == 0 && S_ISBLK(status.st_mode)) {
+        int device = ::open(name, O_PATH);
+        EXPECT_EQ(handleFacts(posix, device).kind, FileKind::Block) << name;
+        ::close(device);
+      }
+    }
+    pclose(mounts);
+  }
+}
+
+std::string contents(const std::string& name) {
+  std::ifstream in(name);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A create opens what is there without emptying it, and says when it made
+// the file; only truncate empties it.
+TEST(PosixCreate, OpensWithoutTruncatingAndSaysWhetherItMadeTheFile) {
+  Folder folder;
+  const std::string old = folder.path + "/old.txt";
+  const std::string dangling = folder.path + "/dangling";
+  { std::ofstream(old) << "kept"; }
+  ASSERT_EQ(symlink("target.txt", dangling.c_str()), 0);
+  PosixSystem posix;
+  struct {
+    std::string name;
+    bool made;
+    std::string left;   // what the file holds after the open
+    std::string where;  // the file the open made or found
+  } cases[] = {
+      {old, false, "kept", old},
+      {folder.path + "/new.txt", true, "", folder.path + "/new.txt"},
+      // Followed as a shell's > follows it, but not counted as made here.
+      {dangling, false, "", folder.path + "/target.txt"},
+  };
+  for (const auto& c : cases) {
+    bool made = !c.made;
+    ServiceResult opened = posix.openForCreate(c.name.c_str(), made);
+    ASSERT_EQ(opened.failure.code, 0) << c.name;
+    EXPECT_EQ(made, c.made) << c.name;
+    EXPECT_EQ(contents(c.where), c.left) << c.name;
+    EXPECT_EQ(posix.truncate(opened.value).failure.code, 0);
+    EXPECT_EQ(contents(c.where), "") << c.name;
+    posix.close(opened.value);
+  }
+  bool made = true;
+  ServiceResult missing = posix.openForCreate((folder.path + "/no/such").c_str(), made);
+  EXPECT_EQ(missing.failure.code, ENOENT);
+  EXPECT_FALSE(made);
 }
 
 }  // namespace

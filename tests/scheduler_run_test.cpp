@@ -47,7 +47,7 @@ class SchedulerRun : public ::testing::Test {
 TEST_F(SchedulerRun, RequestsComeInTheRunsOrder) {
   fake.files["r"] = FakeFile{"A\r\nB\r\nC\r\nD\r\n"};
   EXPECT_EQ(run({"r", "p"}), 0);
-  EXPECT_EQ(fake.requestLog(), "open create read read write write write write close");
+  EXPECT_EQ(fake.requestLog(), "open read read create write write write write close");
   EXPECT_EQ(out(), "Round 1\r\nRound 2\r\nRound 3\r\n");
   EXPECT_EQ(fake.files["p"].bytes,
             "A D xxxx_1\r\nB C xxxx_1\r\nA C xxxx_2\r\nB D xxxx_2\r\nA B xxxx_3\r\nC D xxxx_3\r\n");
@@ -79,14 +79,33 @@ TEST_F(SchedulerRun, ThePlatformsOwnHelpWordAloneAsksForTheUsage) {
   }
 }
 
-TEST_F(SchedulerRun, AReadFailurePartWayEndsTheRosterAndSilencesEveryWrite) {
+// The roster is not the whole roster: no round is played, and the pairing
+// file, never opened, keeps what it held.
+TEST_F(SchedulerRun, AReadFailurePartWayEndsTheRunBeforeThePairingFileIsOpened) {
   fake.files["r"] = FakeFile{names(30)};
+  fake.files["p"] = FakeFile{"last week"};
   fake.failCall("read", 2, 161, CodeSource::Device);
   EXPECT_EQ(run({"r", "p"}), 0);
   EXPECT_EQ(out(), "");
-  EXPECT_EQ(fake.files["p"].bytes, "");
-  EXPECT_GT(Scheduler.slotCount, 2);  // the rounds ran over the names read before it
+  EXPECT_EQ(fake.files["p"].bytes, "last week");
+  EXPECT_EQ(fake.requestLog(), "open read read");
+  EXPECT_EQ(Scheduler.roundNumber, 0);
   EXPECT_EQ(FirstFailure.failure.code, 161);
+}
+
+// A roster that cannot be opened, whatever the second word names (the
+// roster's own name among them), leaves that file as it was.
+TEST_F(SchedulerRun, ARosterThatCannotBeOpenedLeavesThePairingFile) {
+  for (const char* pairs : {"p", "r"}) {
+    startAfresh();
+    fake.files["r"] = FakeFile{"A\r\nB\r\n"};
+    fake.files["p"] = FakeFile{"last week"};
+    fake.failCall("open", 1, 5);
+    EXPECT_EQ(run({"r", pairs}), 0);
+    EXPECT_EQ(fake.files["r"].bytes, "A\r\nB\r\n");
+    EXPECT_EQ(fake.files["p"].bytes, "last week");
+    EXPECT_EQ(fake.requestLog(), "open");
+  }
 }
 
 TEST_F(SchedulerRun, AFullDiskPartWayStopsBothFilesButTheRoundsRunOn) {
@@ -106,7 +125,7 @@ TEST_F(SchedulerRun, MoreThan32NamesAreRefusedBeforeAnythingIsWritten) {
   fake.files["p"] = FakeFile{"old"};
   EXPECT_EQ(run({"big", "p"}), 1);
   EXPECT_EQ(out(), "");
-  EXPECT_EQ(fake.files["p"].bytes, "");
+  EXPECT_EQ(fake.files["p"].bytes, "old");  // never opened
   EXPECT_EQ(err(),
             "roundrobin: roster 'big' has more than 32 names; a schedule takes at most 32\n");
   EXPECT_EQ(Scheduler.slotCount, 32);
@@ -158,7 +177,7 @@ TEST_F(SchedulerRun, APairingFileThatIsStandardOutputsFileGetsTheLinesAsWithNoNa
               "log\r\nRound 1\r\nB C Spring_1\r\nRound 2\r\nA C Spring_2\r\nRound 3\r\n"
               "A B Spring_3\r\n")
         << name;
-    EXPECT_EQ(fake.requestLog().find("create"), std::string::npos) << name;
+    EXPECT_EQ(fake.requestLog().find("truncate"), std::string::npos) << name;
   }
 }
 

@@ -224,7 +224,7 @@ TEST_F(TextWriting, WritingAFileNotOpenForOutputStores105) {
 TEST_F(TextWriting, APendingFailureStopsEveryWriteButNotCloseOrCreate) {
   IoResult = 2;
   openFile("out");  // still created
-  EXPECT_EQ(fake.requestLog(), "create");
+  EXPECT_EQ(fake.requestLog(), "create truncate");
   writeString(file, text("abc"), 5);
   writeChar(file, 'x', 2);
   writeInteger(file, 12, 0);
@@ -232,7 +232,7 @@ TEST_F(TextWriting, APendingFailureStopsEveryWriteButNotCloseOrCreate) {
   writeLineEnd(file);
   EXPECT_EQ(file.bufferPos, 0);
   close(file);
-  EXPECT_EQ(fake.requestLog(), "create write close");
+  EXPECT_EQ(fake.requestLog(), "create truncate write close");
   EXPECT_EQ(IoResult, 2);
 }
 

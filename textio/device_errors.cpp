@@ -20,6 +20,8 @@ const char* const meanings[] = {
     "sharing violation",
     "lock violation",
     "invalid disk change",
+    // 10h: what FreeDOS gives for a serial port with no hardware.
+    "device not present",
 };
 
 }  // namespace

@@ -11,11 +11,18 @@ bool sameBytes(const uint8_t* one, const uint8_t* other, uint16_t count) {
 
 }  // namespace
 
-bool isSameFile(const FileFacts& one, const FileFacts& other) {
-  if (one.kind != other.kind || !one.identified || !other.identified) return false;
+FileMatch compareFiles(const FileFacts& one, const FileFacts& other) {
+  // A question the system left unanswered: the file may be any.
+  if (one.kind == FileKind::Unknown || other.kind == FileKind::Unknown) return FileMatch::Maybe;
+  if (one.kind != other.kind || !one.identified || !other.identified) return FileMatch::Other;
+  if (one.uncertain || other.uncertain) return FileMatch::Maybe;
   const FileIdentity& a = one.identity;
   const FileIdentity& b = other.identity;
-  const uint16_t from = a.volumeKnown && b.volumeKnown ? 0 : a.volumeLength;
-  if (!sameBytes(a.bytes + from, b.bytes + from, IdentityLength - from)) return false;
-  return from == 0 || sameBytes(a.check, b.check, IdentityCheckLength);
+  const uint16_t from = a.volumeLength;
+  if (!sameBytes(a.bytes + from, b.bytes + from, IdentityLength - from)) return FileMatch::Other;
+  if (!a.volumeKnown || !b.volumeKnown) {
+    return sameBytes(a.check, b.check, IdentityCheckLength) ? FileMatch::Same : FileMatch::Other;
+  }
+  if (sameBytes(a.bytes, b.bytes, from)) return FileMatch::Same;
+  return a.volumeMayDisagree || b.volumeMayDisagree ? FileMatch::Maybe : FileMatch::Other;
 }

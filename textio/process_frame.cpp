@@ -14,7 +14,7 @@ void clearProcessState() {
   FirstFailure = FailureRecord{};
   StdInput = TextFile{};
   StdOutput = TextFile{};
-  clearOpenFiles();
+  clearFilesInUse();
 }
 
 void startProcess() {

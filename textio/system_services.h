@@ -28,22 +28,26 @@ struct PlatformDescription {
   const char* lineEnd;        // how a line for the user ends
   Handle standardHandles;     // the handles below this one are standard: never released
   Failure nameTooLong;        // what a name too long for the tool counts as
+  Failure namesNothing;       // what a name of no file counts as
+  Failure isFolder;           // what a folder opened as a file counts as
   const char* otherHelpWord;  // the platform's own word beside --help; null where none
 };
 
 class SystemServices {
  public:
-  // The six file services; what a handle is open on stands for the sixth.
+  // The file services; what a handle is open on stands for the device query.
   virtual ServiceResult openReadOnly(const char* name) = 0;
-  virtual ServiceResult create(const char* name) = 0;  // truncates an existing file
+  // Opens the named file for writing without truncating it, or makes it
+  // where no file has the name; made tells whether this open made it. The
+  // create is judged on the handle, and only then truncated or closed.
+  virtual ServiceResult openForCreate(const char* name, bool& made) = 0;
+  virtual ServiceResult truncate(Handle handle) = 0;  // empties the file
   virtual ServiceResult read(Handle handle, uint8_t* buffer, uint16_t count) = 0;
   virtual ServiceResult write(Handle handle, const uint8_t* bytes, uint16_t count) = 0;
   virtual ServiceResult close(Handle handle) = 0;
-  // What a whole name (as long as the system takes one, links followed) and
-  // what a handle stand for, asked without reading or writing anything, in
+  // What a handle stands for, asked without reading or writing anything, in
   // facts. A standard handle that was closed when the process started is
   // Nothing.
-  virtual void whatNameIs(ByteText name, FileFacts& facts) = 0;
   virtual void whatHandleIs(Handle handle, FileFacts& facts) = 0;
   virtual const char* describe(uint16_t code) = 0;  // the system's words for its own code
 

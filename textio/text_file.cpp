@@ -1,16 +1,15 @@
 #include "textio/text_file.h"
 
-#include "textio/create_guard.h"
+#include "textio/file_guard.h"
 #include "textio/io_result.h"
 
 namespace {
 
-// The files in use: every open file, and every file whose open for reading
-// failed, which still guards its name.
-TextFile* openFiles = nullptr;
+// The files in use: every open file.
+TextFile* filesInUse = nullptr;
 
 bool anotherOutputOn(const TextFile& file) {
-  for (const TextFile* other = openFiles; other != nullptr; other = other->nextOpen) {
+  for (const TextFile* other = filesInUse; other != nullptr; other = other->nextOpen) {
     if (other != &file && other->mode == Output && other->handle == file.handle) return true;
   }
   return false;
@@ -19,19 +18,19 @@ bool anotherOutputOn(const TextFile& file) {
 // Kept up to date whenever a file opens or closes, rather than searched for at
 // every line end.
 void refreshSharing() {
-  for (TextFile* file = openFiles; file != nullptr; file = file->nextOpen) {
+  for (TextFile* file = filesInUse; file != nullptr; file = file->nextOpen) {
     file->sharesHandle = file->mode == Output && anotherOutputOn(*file);
   }
 }
 
 void linkOpen(TextFile& file) {
-  file.nextOpen = openFiles;
-  openFiles = &file;
+  file.nextOpen = filesInUse;
+  filesInUse = &file;
   refreshSharing();
 }
 
 void unlinkOpen(TextFile& file) {
-  for (TextFile** link = &openFiles; *link != nullptr; link = &(*link)->nextOpen) {
+  for (TextFile** link = &filesInUse; *link != nullptr; link = &(*link)->nextOpen) {
     if (*link == &file) {
       *link = file.nextOpen;
       break;
@@ -39,40 +38,49 @@ void unlinkOpen(TextFile& file) {
   }
   file.nextOpen = nullptr;
   file.sharesHandle = false;
-  file.guardsName = false;
   refreshSharing();
 }
 
+// Fixed storage: the answers are large beside a DOS program's stack.
+FileFacts opened;
+
 // Takes the handle of a successful request; false, with the failure stored,
 // when it failed.
-bool takeHandle(TextFile& file, ServiceResult opened, FailedStep step) {
-  if (opened.failure.code != 0) {
-    storeFailure(opened.failure, step, file);
+bool takeHandle(TextFile& file, ServiceResult result, FailedStep step) {
+  if (result.failure.code != 0) {
+    storeFailure(result.failure, step, file);
     return false;
   }
-  file.handle = opened.value;
+  file.handle = result.value;
   return true;
 }
 
-// Opens or creates the named file; false, with the failure stored, when that fails.
-bool openNamed(TextFile& file, uint16_t mode) {
-  FailedStep step = mode == Input ? FailedStep::Open : FailedStep::Create;
+// Opens the named file (for a create, without truncating it), judges the
+// handle, and only then truncates it, keeps it, or lets it go. False, with
+// the failure stored, when the file is not open.
+[[gnu::noinline]] bool openNamed(TextFile& file, uint16_t mode) {
+  const FailedStep step = mode == Input ? FailedStep::Open : FailedStep::Create;
   if (file.nameTooLong) {  // refused here: no request is made
     storeFailure(platform().nameTooLong, step, file);
     return false;
   }
-  if (mode == Input) return takeHandle(file, services().openReadOnly(file.name), step);
-  Failure refusal;
-  switch (judgeCreate(file, openFiles, refusal)) {
-    case CreateAction::Create:
-      return takeHandle(file, services().create(file.name), step);
-    case CreateAction::ShareStandardOutput:
-      file.handle = StdOutputHandle;
-      return true;
-    case CreateAction::Refuse:
-      break;
+  bool made = false;
+  ServiceResult result = mode == Input ? services().openReadOnly(file.name)
+                                       : services().openForCreate(file.name, made);
+  if (!takeHandle(file, result, step)) return false;
+  services().whatHandleIs(file.handle, opened);
+  OpenAction action = judgeOpen(opened, mode == Output, made, filesInUse);
+  if (action == OpenAction::Truncate) {
+    OpenRefusal = services().truncate(file.handle).failure;
+    action = OpenRefusal.code == 0 ? OpenAction::Keep : OpenAction::Refuse;
   }
-  storeFailure(refusal, step, file);
+  if (action == OpenAction::Keep) return true;
+  services().close(file.handle);  // shared or refused: this handle is let go
+  if (action == OpenAction::ShareStandardOutput) {
+    file.handle = StdOutputHandle;
+    return true;
+  }
+  storeFailure(OpenRefusal, step, file);
   return false;
 }
 
@@ -84,24 +92,21 @@ void open(TextFile& file, uint16_t mode) {
                  file);
     return;
   }
-  unlinkOpen(file);  // the guard of an earlier failed open ends here
   file.mode = mode;
   file.bufferPos = 0;
   file.bufferEnd = 0;
   file.handle = mode == Input ? StdInputHandle : StdOutputHandle;
   file.isDevice = false;
   file.lineFeedSkipped = false;
-  // A file read under a name guards it, whether or not the open succeeds.
-  file.guardsName = mode == Input && file.name[0] != 0;
-  bool opened = file.name[0] == 0 || openNamed(file, mode);
-  if (!opened) {
+  if (file.name[0] != 0 && !openNamed(file, mode)) {
     file.mode = Closed;
-  } else if (mode == Output) {
-    static FileFacts output;  // fixed storage: it is large beside a DOS program's stack
-    services().whatHandleIs(file.handle, output);
-    file.isDevice = output.kind == FileKind::Device;
+    return;
   }
-  if (opened || file.guardsName) linkOpen(file);
+  if (mode == Output) {
+    services().whatHandleIs(file.handle, opened);
+    file.isDevice = opened.kind == FileKind::Device;
+  }
+  linkOpen(file);
 }
 
 }  // namespace
@@ -133,7 +138,6 @@ void openForWriting(TextFile& file) {
 void close(TextFile& file) {
   if (file.mode != Input && file.mode != Output) {
     storeFailure(textRuleFailure(IoNotOpen), FailedStep::Close, file);
-    unlinkOpen(file);  // a failed open's guard ends with it
     return;
   }
   if (file.mode == Output) flushBuffer(file);
@@ -164,6 +168,6 @@ void flushBuffer(TextFile& file) {
   }
 }
 
-void clearOpenFiles() {
-  openFiles = nullptr;
+void clearFilesInUse() {
+  filesInUse = nullptr;
 }

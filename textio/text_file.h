@@ -33,9 +33,6 @@ struct TextFile {
   // The name as bound, whole, up to a zero byte: the bytes stay the caller's,
   // and must last as long as the binding (the command line's words do).
   ByteText boundName;
-  // Opened for reading under a name, whether or not that open succeeded: no
-  // create may truncate that file until this one is closed or bound again.
-  bool guardsName;
   // Input: skipLine passed over an LF that ended no line, which shows lines
   // ended with LF alone as surely as an LF in a name does.
   bool lineFeedSkipped;
@@ -50,5 +47,5 @@ void close(TextFile& file);
 void fillBuffer(TextFile& file);
 void flushBuffer(TextFile& file);
 
-// Forgets the open-file list; the process start and tests begin from nothing.
-void clearOpenFiles();
+// Forgets the files in use; the process start and tests begin from nothing.
+void clearFilesInUse();

@@ -56,6 +56,7 @@ void factsOfDiskFile(HANDLE handle, FileFacts& facts) {
   __builtin_memcpy(identity.bytes, &number, sizeof number);
   identity.volumeKnown = number.volume != 0;
   identity.volumeLength = sizeof number.volume;
+  identity.volumeMayDisagree = true;  // under Wine, a serial for each drive letter
   const int64_t check[2] = {basic.LastWriteTime.QuadPart, standard.EndOfFile.QuadPart};
   __builtin_memcpy(identity.check, check, sizeof check);
 }

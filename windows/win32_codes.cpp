@@ -1,6 +1,7 @@
 #include "windows/win32_codes.h"
 
 #include "textio/device_errors.h"
+#include "textio/dos_code_words.h"
 #include "textio/io_result.h"
 
 Failure windowsFailure(uint32_t error) {
@@ -26,17 +27,8 @@ struct CodeWords {
   const char* words;
 };
 
-// The DOS edition's words for the numbers the two systems share.
+// Beyond the numbers the two systems share (dos_code_words.h).
 const CodeWords codeWords[] = {
-    {1, "invalid function"},
-    {win32::ErrorFileNotFound, "file not found"},
-    {win32::ErrorPathNotFound, "path not found"},
-    {win32::ErrorTooManyOpenFiles, "too many open files"},
-    {win32::ErrorAccessDenied, "access denied"},
-    {win32::ErrorInvalidHandle, "invalid handle"},
-    {win32::ErrorNotEnoughMemory, "not enough memory"},
-    {win32::ErrorInvalidAccess, "invalid access code"},
-    {win32::ErrorInvalidDrive, "invalid drive"},
     {win32::ErrorSharingViolation, "file in use by another program"},
     {win32::ErrorLockViolation, "part of the file is locked"},
     {win32::ErrorBadNetPath, "network path not found"},
@@ -53,6 +45,7 @@ const CodeWords codeWords[] = {
 }  // namespace
 
 const char* windowsCodeWords(uint16_t code) {
+  if (const char* words = dosCodeWords(code)) return words;
   for (const CodeWords& entry : codeWords) {
     if (entry.code == code) return entry.words;
   }

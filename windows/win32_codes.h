@@ -26,6 +26,7 @@ constexpr uint32_t ErrorSharingViolation = 32;
 constexpr uint32_t ErrorLockViolation = 33;
 constexpr uint32_t ErrorHandleEof = 38;
 constexpr uint32_t ErrorHandleDiskFull = 39;
+constexpr uint32_t ErrorFileExists = 80;
 constexpr uint32_t ErrorBadNetPath = 53;
 constexpr uint32_t ErrorInvalidParameter = 87;
 constexpr uint32_t ErrorBrokenPipe = 109;

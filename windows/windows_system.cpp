@@ -11,7 +11,8 @@ static_assert(win32::ErrorDiskFull == ERROR_DISK_FULL &&
               win32::ErrorFilenameExcedRange == ERROR_FILENAME_EXCED_RANGE &&
               win32::ErrorPipeNotConnected == ERROR_PIPE_NOT_CONNECTED &&
               win32::ErrorMoreData == ERROR_MORE_DATA &&
-              win32::ErrorOperationAborted == ERROR_OPERATION_ABORTED);
+              win32::ErrorOperationAborted == ERROR_OPERATION_ABORTED &&
+              win32::ErrorFileExists == ERROR_FILE_EXISTS);
 
 namespace {
 
@@ -108,38 +109,6 @@ bool isWindowsPipe(HANDLE handle) {
          }).error == 0;
 }
 
-// A whole name, zero-terminated, as long as the system takes one.
-char wholeName[32768];
-
-bool leadsToNothing(DWORD error) {
-  return error == win32::ErrorFileNotFound || error == win32::ErrorPathNotFound ||
-         error == win32::ErrorInvalidDrive || error == win32::ErrorInvalidName;
-}
-
-bool isSlash(uint8_t byte) {
-  return byte == '\\' || byte == '/';
-}
-
-// A name in the pipes' namespace, \\.\pipe\NAME or \\?\pipe\NAME: opening
-// one, even with no access, connects to its server.
-bool isPipeName(ByteText name) {
-  const uint8_t* at = name.bytes;
-  if (name.length < 9 || !isSlash(at[0]) || !isSlash(at[1]) || (at[2] != '.' && at[2] != '?') ||
-      !isSlash(at[3]) || !isSlash(at[8])) {
-    return false;
-  }
-  const char pipe[] = "pipe";
-  for (int i = 0; i < 4; ++i) {
-    if ((at[4 + i] | 0x20) != pipe[i]) return false;
-  }
-  return true;
-}
-
-void untold(FileKind kind, DWORD error, FileFacts& facts) {
-  facts.kind = kind;
-  facts.failure = windowsFailure(error);
-}
-
 // The system's own words for a code without fixed ones, on one line.
 const char* systemWords(DWORD code) {
   static char words[128];
@@ -166,6 +135,8 @@ const PlatformDescription WindowsPlatform = {
     "\r\n",
     StdErrorHandle + 1,
     Failure{win32::ErrorFilenameExcedRange, CodeSource::System},
+    Failure{win32::ErrorFileNotFound, CodeSource::System},
+    Failure{win32::ErrorAccessDenied, CodeSource::System},
     "/?",
 };
 
@@ -185,8 +156,25 @@ ServiceResult WindowsSystem::openReadOnly(const char* name) {
   return openWith(name, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING);
 }
 
-ServiceResult WindowsSystem::create(const char* name) {
-  return openWith(name, GENERIC_WRITE, FILE_SHARE_READ, CREATE_ALWAYS);
+// An existing file is opened as it is; where there is none, the open that
+// makes it must be the one that does, or another process made it meanwhile
+// and it is opened as found, to be judged as any existing file. A device or
+// a pipe is opened as existing, as a client of a pipe must be.
+ServiceResult WindowsSystem::openForCreate(const char* name, bool& made) {
+  made = false;
+  ServiceResult opened = openWith(name, GENERIC_WRITE, FILE_SHARE_READ, OPEN_EXISTING);
+  if (opened.failure.code != win32::ErrorFileNotFound) return opened;
+  opened = openWith(name, GENERIC_WRITE, FILE_SHARE_READ, CREATE_NEW);
+  made = opened.failure.code == 0;
+  if (opened.failure.code != win32::ErrorFileExists) return opened;
+  return openWith(name, GENERIC_WRITE, FILE_SHARE_READ, OPEN_ALWAYS);
+}
+
+// The handle stands at the file's start: its end is put there.
+ServiceResult WindowsSystem::truncate(Handle handle) {
+  HANDLE open = systemHandle(handle);
+  CallResult cut = systemCall([=] { return outcome(SetEndOfFile(open)); });
+  return cut.error == 0 ? ServiceResult{0, {}} : failure(cut.error);
 }
 
 ServiceResult WindowsSystem::read(Handle handle, uint8_t* buffer, uint16_t count) {
@@ -228,37 +216,6 @@ ServiceResult WindowsSystem::close(Handle handle) {
   systemHandles[handle] = nullptr;
   CallResult closed = systemCall([=] { return outcome(CloseHandle(open)); });
   return closed.error == 0 ? ServiceResult{0, {}} : failure(closed.error);
-}
-
-// The name is opened with no access at all: this reads nothing, changes
-// nothing, and works on a file that cannot be read, and on a folder too.
-void WindowsSystem::whatNameIs(ByteText name, FileFacts& facts) {
-  facts = FileFacts{};
-  if (isPipeName(name)) {
-    facts.kind = FileKind::Stream;
-    return;
-  }
-  if (name.length >= sizeof wholeName) {
-    return untold(FileKind::Unwalkable, win32::ErrorFilenameExcedRange, facts);
-  }
-  for (uint32_t at = 0; at < name.length; ++at) wholeName[at] = static_cast<char>(name.bytes[at]);
-  wholeName[name.length] = 0;
-  HANDLE named = INVALID_HANDLE_VALUE;
-  CallResult made = systemCall([&] {
-    named = CreateFileA(wholeName, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                        nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    return CallResult{0, named == INVALID_HANDLE_VALUE ? lastFailure() : 0};
-  });
-  if (named == INVALID_HANDLE_VALUE) {
-    if (leadsToNothing(made.error)) return;
-    const bool tooLong = made.error == win32::ErrorFilenameExcedRange;
-    return untold(tooLong ? FileKind::Unwalkable : FileKind::Unknown, made.error, facts);
-  }
-  systemCall([&] {
-    factsOfHandle(named, facts);
-    return CallResult{0, 0};
-  });
-  systemCall([=] { return outcome(CloseHandle(named)); });
 }
 
 void WindowsSystem::whatHandleIs(Handle handle, FileFacts& facts) {

@@ -17,12 +17,11 @@ class WindowsSystem final : public SystemServices {
   void guardStandardHandles();
 
   ServiceResult openReadOnly(const char* name) override;
-  ServiceResult create(const char* name) override;
+  ServiceResult openForCreate(const char* name, bool& made) override;
+  ServiceResult truncate(Handle handle) override;
   ServiceResult read(Handle handle, uint8_t* buffer, uint16_t count) override;
   ServiceResult write(Handle handle, const uint8_t* bytes, uint16_t count) override;
   ServiceResult close(Handle handle) override;
-  // A name in the pipes' namespace is a pipe, looked up without opening it.
-  void whatNameIs(ByteText name, FileFacts& facts) override;
   void whatHandleIs(Handle handle, FileFacts& facts) override;
   const char* describe(uint16_t code) override;
   void installHooks(void (*breakHook)()) override;

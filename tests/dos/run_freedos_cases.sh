@@ -383,8 +383,9 @@ break)
       verdict "run $n after the break: exit status $(status_in "S$n.TXT"), not S255"
     fi
   done
-  if [ -e "$dos/P1.TXT" ] && [ ! -s "$dos/P1.TXT" ] && [ ! -s "$dos/O1.TXT" ]; then verdict OK; else
-    verdict "a break while the roster was read left pairing or progress lines"
+  # The pairing file is opened only once the roster has been read whole.
+  if [ ! -e "$dos/P1.TXT" ] && [ ! -s "$dos/O1.TXT" ]; then verdict OK; else
+    verdict "a break while the roster was read left a pairing file or progress lines"
   fi
   mcopy -i "$second" '::P2.TXT' "$work/P2.TXT" 2>/dev/null || true
   kept=$(stat -c %s "$work/P2.TXT" 2>/dev/null || echo 0)

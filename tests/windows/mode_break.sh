@@ -118,13 +118,14 @@ feed_long_line() {
 # The roster is a pipe that stays open: the read waits for more.
 mkfifo "$dir/roster"
 exec 3<>"$dir/roster"  # a writer that stays, so the read never finds the end
+printf 'kept\r\n' >"$dir/A.TXT"  # opened only once the roster is read whole
 start /dev/null OUT roster A.TXT
 feed_long_line "$dir/roster"
 settle 3 empty
 break_run
 if ended_by_break "the roster a pipe that stays open"; then
   if expect_bytes "the roster a pipe" "standard output" "" "$dir/OUT" &&
-    expect_bytes "the roster a pipe" "A.TXT" "" "$dir/A.TXT"; then verdict OK; fi
+    expect_bytes "the roster a pipe" "A.TXT" $'kept\r\n' "$dir/A.TXT"; then verdict OK; fi
 fi
 exec 3>&-
 
@@ -219,6 +220,7 @@ fi
 # the status once the program has ended, where dash dies of the same Ctrl-C.
 if command -v script >/dev/null; then
   rm -f "$dir/BEGAN"
+  printf 'kept\r\n' >"$dir/CONSOLE.TXT"  # opened only once the roster is read whole
   {
     until_shown() {
       for _ in $(seq 1 400); do
@@ -245,7 +247,7 @@ if command -v script >/dev/null; then
     echo "the console showed [$(cat -v "$dir/CONSOLE.OUT")]"
   elif grep -aq roundrobin "$dir/CONSOLE.OUT"; then
     verdict "the console waiting for a line: the console showed [$(cat -v "$dir/CONSOLE.OUT")]"
-  elif expect_bytes "the console waiting for a line" CONSOLE.TXT "" "$dir/CONSOLE.TXT"; then
+  elif expect_bytes "the console waiting for a line" CONSOLE.TXT $'kept\r\n' "$dir/CONSOLE.TXT"; then
     verdict OK
   fi
 else

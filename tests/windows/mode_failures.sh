@@ -175,8 +175,9 @@ done
 
 fails "a long pairing file name" "roundrobin.exe R.TXT $long" 1 "$(linux_says R.TXT "$long")" ""
 fails "a long roster name" "roundrobin.exe $long P8.TXT" 1 "$(linux_says "$long" P8.TXT)" ""
+printf 'kept\r\n' >"$dir/P9.TXT"  # a refused roster leaves it as it was
 fails "more than 32 names" "roundrobin.exe BIG.TXT P9.TXT" 1 "$(linux_says BIG.TXT P9.TXT)" ""
-holds "more than 32 names" P9.TXT ""
+holds "more than 32 names" P9.TXT $'kept\r\n'
 fails "LF line ends" "roundrobin.exe LF.TXT P10.TXT" 0 "$(linux_says LF.TXT P10.TXT)" \
   "$round"
 fails "a clean run" "roundrobin.exe R.TXT P11.TXT" 0 "" "$round"
