@@ -261,7 +261,7 @@ ServiceResult DosSystem::close(Handle handle) {
 
 namespace {
 
-void untold(uint16_t code, FileFacts& facts) {
+void queryFailed(uint16_t code, FileFacts& facts) {
   facts.kind = FileKind::Unknown;
   facts.failure = failureOf(code);
 }
@@ -270,7 +270,7 @@ void untold(uint16_t code, FileFacts& facts) {
 // no identity for.
 void factsOfHandle(Handle handle, FileFacts& facts) {
   Registers r = {0x4400, handle, 0, 0};
-  if (intDos(r)) return untold(r.ax, facts);
+  if (intDos(r)) return queryFailed(r.ax, facts);
   facts.kind = (r.dx & 0x80) != 0 ? FileKind::Device : FileKind::Regular;
 }
 

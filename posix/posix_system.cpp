@@ -48,7 +48,7 @@ Failure posixFailure(int error) {
     case ENOSPC:
     case EDQUOT:
     case EFBIG:
-      return textRuleFailure(IoWriteIncomplete);  // a full disk or a file-size limit
+      return textLayerFailure(IoWriteIncomplete);  // a full disk or a file-size limit
     case EROFS:
       return Failure{DeviceErrorBase + WriteProtected, CodeSource::Device};
     case ENODEV:

@@ -72,7 +72,7 @@ const FileFacts ClosedHandle = facts(FileKind::Nothing);
 const FileFacts Terminal = facts(FileKind::Device);
 
 constexpr Failure textRule(uint16_t code) {
-  return Failure{code, CodeSource::TextRule};
+  return Failure{code, CodeSource::TextLayer};
 }
 
 constexpr Failure system(uint16_t code) {

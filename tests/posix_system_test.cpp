@@ -72,7 +72,7 @@ TEST_F(Dispositions, ABreakIgnoredAtTheStartStaysIgnored) {
 
 TEST(PosixFailureCodes, DeviceLevelFailuresAndAFullDisk) {
   constexpr CodeSource System = CodeSource::System;
-  constexpr CodeSource TextRule = CodeSource::TextRule;
+  constexpr CodeSource TextRule = CodeSource::TextLayer;
   constexpr CodeSource Device = CodeSource::Device;
   struct {
     int error;

@@ -157,7 +157,7 @@ TEST_F(Termination, ReportWording) {
   bind(longNamed, ByteText{reinterpret_cast<const uint8_t*>(name100.data()), 100});
   const std::string shown = "'" + name100.substr(0, 79) + "...'";
   constexpr CodeSource System = CodeSource::System;
-  constexpr CodeSource TextRule = CodeSource::TextRule;
+  constexpr CodeSource TextRule = CodeSource::TextLayer;
   constexpr CodeSource Device = CodeSource::Device;
   const std::vector<ReportCase> cases = {
       // Refused for its length before any request, whatever code the system has for it.

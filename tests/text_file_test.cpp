@@ -154,7 +154,7 @@ TEST_F(TextFiles, AFileBeingReadIsNeverTruncatedByACreate) {
   EXPECT_EQ(fake.files["roster"].bytes, "A\r\nB\r\n");
   EXPECT_EQ(fake.requestLog(), "open create close");  // judged on the handle, then let go
   EXPECT_EQ(FirstFailure.step, FailedStep::Create);
-  EXPECT_EQ(FirstFailure.failure.source, CodeSource::TextRule);
+  EXPECT_EQ(FirstFailure.failure.source, CodeSource::TextLayer);
 }
 
 TEST_F(TextFiles, ADeviceBeingReadIsNoFileACreateWouldTruncate) {

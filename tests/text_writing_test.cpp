@@ -244,3 +244,18 @@ TEST_F(TextWriting, AnEmptyStringWithoutPaddingMakesNoCheck) {
 }
 
 }  // namespace
+
+#ifdef ROUNDROBIN_CHECKED
+// The fixed moves stand on bufferPos being below the buffer's size between
+// operations: a test build stops at once where that does not hold.
+TEST(TextWritingBound, ABufferLeftFullBetweenOperationsStopsATestBuild) {
+  FakeSystem fake;
+  startFromNothing(fake);
+  TextFile file = {};
+  bind(file, literalText("out"));
+  openForWriting(file);
+  file.bufferPos = TextBufferSize;  // as a write that forgot its flush would leave it
+  EXPECT_DEATH(writeChar(file, 'x', 0), "");
+  EXPECT_DEATH(writeLineEnd(file), "");
+}
+#endif

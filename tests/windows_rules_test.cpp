@@ -15,7 +15,7 @@ namespace {
 
 TEST(WindowsFailureCodes, DosNumbersStayTheDiskFullsAre101AndDeviceErrorsAreTheCriticalNumbers) {
   constexpr CodeSource System = CodeSource::System;
-  constexpr CodeSource TextRule = CodeSource::TextRule;
+  constexpr CodeSource TextRule = CodeSource::TextLayer;
   constexpr CodeSource Device = CodeSource::Device;
   struct {
     uint32_t error;

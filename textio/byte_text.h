@@ -17,10 +17,6 @@ struct Str255 {
   uint8_t chars[MaxStringLength];
 };
 
-inline ByteText textOf(const Str255& s) {
-  return ByteText{s.chars, s.length};
-}
-
 // A view of a zero-terminated literal, for the few fixed texts the tool writes.
 template <uint32_t N>
 inline ByteText literalText(const char (&text)[N]) {

@@ -7,21 +7,9 @@
 
 namespace {
 
-const char* verb(FailedStep step) {
-  switch (step) {
-    case FailedStep::Open:
-      return "open";
-    case FailedStep::Create:
-      return "create";
-    case FailedStep::Read:
-      return "read";
-    case FailedStep::Write:
-      return "write";
-    case FailedStep::Close:
-      return "close";
-  }
-  return "use";
-}
+// By FailedStep, in its order.
+const char* const verbs[] = {"open", "create", "read", "write", "close"};
+static_assert(sizeof verbs / sizeof verbs[0] == static_cast<int>(FailedStep::Close) + 1);
 
 // The words for a code that the text layer stored of its own.
 const char* textRuleMeaning(uint16_t code) {
@@ -62,7 +50,7 @@ void appendReason(MessageLine& line, const FailureRecord& failure) {
   const Failure& what = failure.failure;
   const char* meaning = nullptr;
   switch (what.source) {
-    case CodeSource::TextRule:
+    case CodeSource::TextLayer:
       meaning = textRuleMeaning(what.code);
       break;
     case CodeSource::Device:  // one without words of its own reads as the system says
@@ -87,7 +75,7 @@ void reportFailure(const FailureRecord& failure) {
   MessageLine line;
   startMessage(line);
   appendText(line, "cannot ");
-  appendText(line, verb(failure.step));
+  appendText(line, verbs[static_cast<int>(failure.step)]);
   appendText(line, " ");
   appendFileName(line, *failure.file);
   appendText(line, ": ");

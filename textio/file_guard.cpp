@@ -15,13 +15,13 @@ OpenAction refuse(Failure why) {
   return OpenAction::Refuse;
 }
 
-OpenAction refuse(uint16_t textRuleCode) {
-  return refuse(textRuleFailure(textRuleCode));
+OpenAction refuse(uint16_t textLayerCode) {
+  return refuse(textLayerFailure(textLayerCode));
 }
 
 // A query that failed leaves its code; one that said nothing leaves none.
-Failure unanswered(const FileFacts& facts, uint16_t textRuleCode) {
-  return facts.failure.code != 0 ? facts.failure : textRuleFailure(textRuleCode);
+Failure unanswered(const FileFacts& facts, uint16_t textLayerCode) {
+  return facts.failure.code != 0 ? facts.failure : textLayerFailure(textLayerCode);
 }
 
 // Keep when the file on handle is another; a refusal with sameCode when it

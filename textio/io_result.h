@@ -38,6 +38,6 @@ extern FailureRecord FirstFailure;
 void storeFailure(Failure failure, FailedStep step, const TextFile& file);
 
 // One of the text layer's own codes, as a failure.
-inline Failure textRuleFailure(uint16_t code) {
-  return Failure{code, CodeSource::TextRule};
+inline Failure textLayerFailure(uint16_t code) {
+  return Failure{code, CodeSource::TextLayer};
 }

@@ -88,8 +88,8 @@ void open(TextFile& file, uint16_t mode) {
   if (file.mode == Input || file.mode == Output) {
     close(file);
   } else if (file.mode != Closed) {
-    storeFailure(textRuleFailure(IoNotBound), mode == Input ? FailedStep::Open : FailedStep::Create,
-                 file);
+    storeFailure(textLayerFailure(IoNotBound),
+                 mode == Input ? FailedStep::Open : FailedStep::Create, file);
     return;
   }
   file.mode = mode;
@@ -137,7 +137,7 @@ void openForWriting(TextFile& file) {
 
 void close(TextFile& file) {
   if (file.mode != Input && file.mode != Output) {
-    storeFailure(textRuleFailure(IoNotOpen), FailedStep::Close, file);
+    storeFailure(textLayerFailure(IoNotOpen), FailedStep::Close, file);
     return;
   }
   if (file.mode == Output) flushBuffer(file);
@@ -164,7 +164,7 @@ void flushBuffer(TextFile& file) {
   if (put.failure.code != 0) {
     storeFailure(put.failure, FailedStep::Write, file);
   } else if (!file.isDevice && put.value < count) {
-    storeFailure(textRuleFailure(IoWriteIncomplete), FailedStep::Write, file);
+    storeFailure(textLayerFailure(IoWriteIncomplete), FailedStep::Write, file);
   }
 }
 

@@ -7,9 +7,9 @@
 #include "textio/system_services.h"
 
 constexpr uint16_t TextBufferSize = 128;
-// Room past the buffer's end, never passed on: a short text that fits the
-// buffer is copied as one fixed move of this many bytes, whatever its length.
-constexpr uint16_t ShortTextLength = 16;
+// Room past the buffer's end, never flushed, that the write steps' fixed
+// moves may fill (text_writing.cpp).
+constexpr uint16_t BufferSlack = 16;
 constexpr uint16_t MaxFileNameLength = 79;
 
 // Stored in TextFile::mode; every other value, zero included, is Unbound.
@@ -23,12 +23,12 @@ struct TextFile {
   uint16_t mode;
   uint16_t bufferPos;  // input: next unread byte; output: bytes waiting
   uint16_t bufferEnd;  // input: valid bytes; output: stays 0
-  bool isDevice;       // output to a character device: passed on at every line end
-  bool sharesHandle;   // another open file writes to the same handle: both pass
-                       // their buffers on at every line end, so lines never interleave
+  bool isDevice;       // output to a character device: flushed at every line end
+  bool sharesHandle;   // another open file writes to the same handle: both flush
+                       // their buffers at every line end, so lines never interleave
   bool nameTooLong;    // the bound name had more than MaxFileNameLength characters
   char name[MaxFileNameLength + 1];
-  uint8_t buffer[TextBufferSize + ShortTextLength];
+  uint8_t buffer[TextBufferSize + BufferSlack];
   TextFile* nextOpen;  // the list of files in use, to see who shares a handle or a file
   // The name as bound, whole, up to a zero byte: the bytes stay the caller's,
   // and must last as long as the binding (the command line's words do).

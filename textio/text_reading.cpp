@@ -8,7 +8,7 @@ namespace {
 bool mayRead(TextFile& file, FailedStep step) {
   if (IoResult != 0) return false;
   if (file.mode != Input) {
-    storeFailure(textRuleFailure(IoNotOpenForInput), step, file);
+    storeFailure(textLayerFailure(IoNotOpenForInput), step, file);
     return false;
   }
   return true;
@@ -41,10 +41,9 @@ bool atEnd(TextFile& file) {
   return !hasNextByte(file) || nextByte(file) == EndOfFileMark;
 }
 
-void readString(TextFile& file, Str255& destination, uint16_t maximum) {
+void readString(TextFile& file, Str255& destination, uint8_t maximum) {
   destination.length = 0;
   if (!mayRead(file, FailedStep::Read)) return;
-  if (maximum > MaxStringLength) maximum = MaxStringLength;
   // Takes the buffered bytes in runs; no fill once the maximum is reached.
   while (destination.length < maximum && hasNextByte(file)) {
     uint32_t limit = file.bufferEnd - file.bufferPos;

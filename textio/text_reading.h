@@ -12,5 +12,5 @@ constexpr uint8_t EndOfFileMark = 0x1A;  // ^Z
 
 bool atEnd(TextFile& file);
 // Takes up to maximum bytes of the line into destination; CR and ^Z stay unread.
-void readString(TextFile& file, Str255& destination, uint16_t maximum);
+void readString(TextFile& file, Str255& destination, uint8_t maximum);
 void skipLine(TextFile& file);

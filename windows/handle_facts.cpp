@@ -4,7 +4,7 @@
 
 namespace {
 
-void untold(DWORD error, FileFacts& facts) {
+void queryFailed(DWORD error, FileFacts& facts) {
   facts = FileFacts{};
   facts.kind = FileKind::Unknown;
   facts.failure = windowsFailure(error != 0 ? error : win32::ErrorNoCodeLeft);
@@ -35,7 +35,7 @@ void factsOfDiskFile(HANDLE handle, FileFacts& facts) {
   FILE_BASIC_INFO basic;
   if (!GetFileInformationByHandleEx(handle, FileStandardInfo, &standard, sizeof standard) ||
       !GetFileInformationByHandleEx(handle, FileBasicInfo, &basic, sizeof basic)) {
-    return untold(GetLastError(), facts);
+    return queryFailed(GetLastError(), facts);
   }
   Number number = {};
   FILE_ID_INFO index;
@@ -47,7 +47,7 @@ void factsOfDiskFile(HANDLE handle, FileFacts& facts) {
       number.index[half] = part;
     }
   } else if (!numberBefore8(handle, number)) {
-    return untold(GetLastError(), facts);
+    return queryFailed(GetLastError(), facts);
   }
   facts = FileFacts{};
   facts.kind = standard.Directory ? FileKind::Folder : FileKind::Regular;
@@ -76,5 +76,5 @@ void factsOfHandle(HANDLE handle, FileFacts& facts) {
       facts.kind = FileKind::Stream;
       return;
   }
-  untold(GetLastError(), facts);
+  queryFailed(GetLastError(), facts);
 }

@@ -7,7 +7,7 @@
 Failure windowsFailure(uint32_t error) {
   using namespace win32;
   if (error == ErrorDiskFull || error == ErrorHandleDiskFull) {
-    return textRuleFailure(IoWriteIncomplete);
+    return textLayerFailure(IoWriteIncomplete);
   }
   if (error >= ErrorWriteProtect && error <= ErrorGenFailure) {
     return Failure{static_cast<uint16_t>(DeviceErrorBase + (error - ErrorWriteProtect)),
