@@ -83,6 +83,10 @@ void warnLineFeeds() {
   sendRosterLine("warning: a line in roster ", " holds an LF byte; roster lines end with CR LF");
 }
 
+void warnByteOrderMark() {
+  sendRosterLine("warning: roster ", " begins with a byte-order mark; save it as ANSI or UTF-8");
+}
+
 }  // namespace
 
 int16_t runScheduler(const CommandTail& tail) {
@@ -104,6 +108,7 @@ int16_t runScheduler(const CommandTail& tail) {
     reportTooManyNames();
     return ExitFailed;
   }
+  if (rosterBeginsWithByteOrderMark()) warnByteOrderMark();
   if (rosterHoldsLineFeed()) warnLineFeeds();
   addByeSlot();
   playRounds();

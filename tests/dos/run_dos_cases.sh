@@ -121,6 +121,8 @@ messages)
   cp "$dos/R.TXT" "$dos/SAME.TXT"
   names 33 >"$dos/BIG.TXT"
   printf 'A\nB\n' >"$dos/LF.TXT"
+  printf '\xff\xfeA\0\r\0\n\0B\0\r\0\n\0' >"$dos/U16.TXT"  # UTF-16 LE, as PowerShell 5 writes it
+  printf '\xef\xbb\xbfA\r\nB\r\n' >"$dos/U8.TXT"
   long=$(printf 'N%.0s' $(seq 80))
   statuses=()
   add_message() {  # add_message 'WORDS' STATUS EXPECTED-BYTES
@@ -136,6 +138,8 @@ messages)
   add_message "R.TXT $long" 1 "roundrobin: cannot create '${long:0:79}...': file names are limited to 79 bytes"$'\r\n'
   add_message "R.TXT NOSUCH\\P.TXT" 1 $'roundrobin: cannot create \'NOSUCH\\P.TXT\': path not found\r\n'
   add_message "LF.TXT P.TXT" 0 $'roundrobin: warning: a line in roster \'LF.TXT\' holds an LF byte; roster lines end with CR LF\r\nRound 1\r\n'
+  add_message "U16.TXT P.TXT" 0 $'roundrobin: warning: roster \'U16.TXT\' begins with a byte-order mark; save it as ANSI or UTF-8\r\nroundrobin: warning: a line in roster \'U16.TXT\' holds an LF byte; roster lines end with CR LF\r\nRound 1\r\nRound 2\r\nRound 3\r\n'
+  add_message "U8.TXT P.TXT" 0 $'roundrobin: warning: roster \'U8.TXT\' begins with a byte-order mark; save it as ANSI or UTF-8\r\nRound 1\r\n'
   add_message "R.TXT P.TXT" 0 $'Round 1\r\n'
   # The usage, as the Linux build gives it but for the line ends; /? too.
   usage="$("$linux" --help | sed 's/$/\r/')"$'\n'
