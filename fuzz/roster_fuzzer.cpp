@@ -40,6 +40,14 @@ std::vector<std::string> expectedNames(const std::string& bytes) {
   return names;
 }
 
+bool beginsWithMark(const std::vector<std::string>& names) {
+  if (names.empty()) return false;
+  for (const char* mark : {"\xFF\xFE", "\xFE\xFF", "\xEF\xBB\xBF"}) {
+    if (names[0].rfind(mark, 0) == 0) return true;
+  }
+  return false;
+}
+
 void checkRoster(const std::string& bytes, uint16_t chunk) {
   FakeSystem fake;
   startFromNothing(fake);
@@ -60,6 +68,7 @@ void checkRoster(const std::string& bytes, uint16_t chunk) {
             expected[slot - 1]);
   }
   if (outcome == RosterOutcome::Read) require(Scheduler.slotCount == int16_t(expected.size()));
+  require(rosterBeginsWithByteOrderMark() == beginsWithMark(expected));
 }
 
 void checkWords(const std::string& bytes) {

@@ -31,3 +31,11 @@ bool rosterHoldsLineFeed() {
   }
   return false;
 }
+
+bool rosterBeginsWithByteOrderMark() {
+  const Str255& first = Scheduler.Roster[1];
+  if (Scheduler.slotCount == 0 || first.length < 2) return false;
+  const uint16_t pair = static_cast<uint16_t>(first.chars[0] << 8 | first.chars[1]);
+  if (pair == 0xFFFE || pair == 0xFEFF) return true;
+  return pair == 0xEFBB && first.length > 2 && first.chars[2] == 0xBF;
+}

@@ -15,3 +15,8 @@ void addByeSlot();
 // True when a roster line held an LF byte, in its name or in the part of it
 // that was skipped: the roster's lines did not end with CR LF.
 bool rosterHoldsLineFeed();
+// True when the roster begins with a byte-order mark: UTF-16's (FF FE or
+// FE FF), as Windows PowerShell's > and Out-File and Notepad's UTF-16 save a
+// file, or UTF-8's (EF BB BF), as Notepad's "UTF-8 with BOM" does. The first
+// name then begins with the mark, and a UTF-16 roster's names hold NUL bytes.
+bool rosterBeginsWithByteOrderMark();

@@ -67,25 +67,27 @@ void playRounds() {
   for (s.roundNumber = 1; s.roundNumber <= lastRound; ++s.roundNumber) playRound();
 }
 
-void reportTooManyNames() {
+// One line about the roster: opening, the roster's name, rest.
+void sendRosterLine(const char* opening, const char* rest) {
   MessageLine line;
   startMessage(line);
-  appendText(line, "roster ");
+  appendText(line, opening);
   appendFileName(line, Scheduler.RosterFile);
-  appendText(line, " has more than ");
-  appendNumber(line, MaxSlots);
-  appendText(line, " names; a schedule takes at most ");
-  appendNumber(line, MaxSlots);
+  appendText(line, rest);
   sendMessage(line);
 }
 
+void reportTooManyNames() {
+  static_assert(MaxSlots == 32, "the message below gives the limit");
+  sendRosterLine("roster ", " has more than 32 names; a schedule takes at most 32");
+}
+
 void warnLineFeeds() {
-  MessageLine line;
-  startMessage(line);
-  appendText(line, "warning: a line in roster ");
-  appendFileName(line, Scheduler.RosterFile);
-  appendText(line, " holds an LF byte; roster lines end with CR LF");
-  sendMessage(line);
+  sendRosterLine("warning: a line in roster ", " holds an LF byte; roster lines end with CR LF");
+}
+
+void warnByteOrderMark() {
+  sendRosterLine("warning: roster ", " begins with a byte-order mark; save it as ANSI or UTF-8");
 }
 
 }  // namespace
@@ -113,6 +115,7 @@ int16_t runScheduler(const CommandTail& tail) {
     case RosterOutcome::Read:
       break;
   }
+  if (rosterBeginsWithByteOrderMark()) warnByteOrderMark();
   if (rosterHoldsLineFeed()) warnLineFeeds();
   openPairingFile(tail);
   addByeSlot();

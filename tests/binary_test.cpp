@@ -262,6 +262,51 @@ TEST_F(Binary, AnLfOnlyRosterKeepsTheLineRulesAndWarns) {
   }
 }
 
+TEST_F(Binary, ARosterOpeningWithAByteOrderMarkWarnsAndPassesThrough) {
+  using namespace std::string_literals;
+  const std::string mark =
+      "roundrobin: warning: roster 'roster.txt' begins with a byte-order mark; save it as ANSI or "
+      "UTF-8\n";
+  const std::string lf =
+      "roundrobin: warning: a line in roster 'roster.txt' holds an LF byte; roster lines end "
+      "with CR LF\n";
+  // Three names and the bye: the second and third meet in round 1, the
+  // first and third in round 2, the first and second in round 3. In UTF-16
+  // each CR or LF has its NUL, so the LFs stand in the names.
+  struct {
+    const char* label;
+    std::string roster;
+    std::string first, second, third;
+    std::string warnings;
+  } cases[] = {
+      {"UTF-16 LE (FF FE), as PowerShell 5 writes it",
+       "\xFF\xFE"
+       "A\0\r\0\n\0B\0\r\0\n\0"s,
+       "\xFF\xFE"
+       "A\0"s,
+       "\0\n\0B\0"s, "\0\n\0"s, mark + lf},
+      {"UTF-16 BE (FE FF)", "\xFE\xFF\0A\0\r\0\n\0B\0\r\0\n"s, "\xFE\xFF\0A\0"s, "\0\n\0B\0"s,
+       "\0\n"s, mark + lf},
+      {"UTF-8 (EF BB BF), as Notepad's UTF-8 with BOM",
+       "\xEF\xBB\xBF"
+       "A\r\nB\r\nC\r\n",
+       "\xEF\xBB\xBF"
+       "A",
+       "B", "C", mark},
+      {"no mark", "A\r\nB\r\nC\r\n", "A", "B", "C", ""},
+  };
+  for (const auto& c : cases) {
+    ToolResult r = schedule(c.roster);
+    EXPECT_EQ(r.status, 0) << c.label;
+    EXPECT_EQ(r.err, c.warnings) << c.label;
+    EXPECT_EQ(r.out, progress(3)) << c.label;
+    EXPECT_EQ(pairs(),
+              crlf({c.second + " " + c.third + " xxxx_1", c.first + " " + c.third + " xxxx_2",
+                    c.first + " " + c.second + " xxxx_3"}))
+        << c.label;
+  }
+}
+
 TEST_F(Binary, AFileNameOver79CharactersOpensNothing) {
   const std::string name100(100, 'n');
   const std::string cut = name100.substr(0, 79);

@@ -31,4 +31,9 @@ edition_cases() {
   add_case 17 "the roster as its own pairing file" "R17.TXT R17.TXT" $'A\r\nB\r\n'
   add_case 18 "the roster under another spelling as the pairing file" "R18.TXT $drive:\\R18.TXT" $'A\r\nB\r\n'
   add_case 19 "a pairing file name over 79 bytes" "R19.TXT $(printf 'N%.0s' $(seq 80))" $'A\r\nB\r\n'
+  # A roster saved with a byte-order mark; the bytes after it are plain, as a
+  # shell string cannot hold UTF-16's NUL bytes.
+  add_case 20 "a UTF-16 LE byte-order mark" "R20.TXT P20.TXT" $'\xff\xfeA\r\nB\r\nC\r\n'
+  add_case 21 "a UTF-16 BE byte-order mark" "R21.TXT P21.TXT" $'\xfe\xffA\r\nB\r\nC\r\n'
+  add_case 22 "a UTF-8 byte-order mark" "R22.TXT P22.TXT" $'\xef\xbb\xbfA\r\nB\r\nC\r\n'
 }

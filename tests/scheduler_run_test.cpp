@@ -165,6 +165,47 @@ TEST_F(SchedulerRun, AnLfInALineGivesOneWarningAndTheSameOutput) {
   }
 }
 
+// Only a whole mark, at the very start, is one.
+TEST_F(SchedulerRun, AByteOrderMarkIsTheRostersFirstBytesAndAWholeMark) {
+  const std::string warning =
+      "roundrobin: warning: roster 'r' begins with a byte-order mark; save it as ANSI or UTF-8\n";
+  struct {
+    const char* label;
+    std::string roster;
+    bool warns;
+  } cases[] = {
+      {"UTF-16 LE's mark alone on the first line", "\xFF\xFE\r\nB\r\n", true},
+      {"UTF-16 BE's mark alone on the first line", "\xFE\xFF\r\nB\r\n", true},
+      {"UTF-8's mark alone on the first line", "\xEF\xBB\xBF\r\nB\r\n", true},
+      {"UTF-16 LE's mark as the whole roster", "\xFF\xFE", true},
+      {"the first two of UTF-8's three bytes", "\xEF\xBB\r\nB\r\n", false},
+      {"UTF-8's mark with its last byte wrong",
+       "\xEF\xBB\xBE"
+       "A\r\nB\r\n",
+       false},
+      {"one byte of a UTF-16 mark", "\xFF\r\nB\r\n", false},
+      {"two bytes that are no mark",
+       "\xFF\xFF"
+       "A\r\nB\r\n",
+       false},
+      {"a mark at the start of the second line",
+       "A\r\n\xFF\xFE"
+       "B\r\n",
+       false},
+      {"a mark after the first byte",
+       " \xEF\xBB\xBF"
+       "A\r\nB\r\n",
+       false},
+      {"an empty roster", "", false},
+  };
+  for (const auto& c : cases) {
+    startAfresh();
+    fake.files["r"] = FakeFile{c.roster};
+    EXPECT_EQ(run({"r", "p"}), 0) << c.label;
+    EXPECT_EQ(err(), c.warns ? warning : "") << c.label;
+  }
+}
+
 TEST_F(SchedulerRun, APairingFileThatIsStandardOutputsFileGetsTheLinesAsWithNoName) {
   for (const char* name : {FakeSystem::Out, "/dev/stdout"}) {
     startAfresh();

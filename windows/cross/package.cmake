@@ -1,13 +1,18 @@
-# The zip, roundrobin-VERSION-win64.zip: roundrobin.exe, README.txt with CR LF
-# line ends, and the manual page as HTML, side by side with no folder.
+# The zip, roundrobin-VERSION-win64.zip: roundrobin.exe, README.txt and
+# LICENSE.txt with CR LF line ends, and the manual page as HTML, side by side
+# with no folder.
 install(TARGETS roundrobin RUNTIME DESTINATION .)
 
-set(readme ${CMAKE_CURRENT_BINARY_DIR}/README.txt)
-add_custom_command(OUTPUT ${readme}
-  COMMAND ${CMAKE_COMMAND} -DIN=${root}/README.md -DOUT=${readme}
-          -P ${CMAKE_CURRENT_SOURCE_DIR}/crlf.cmake
-  DEPENDS ${root}/README.md ${CMAKE_CURRENT_SOURCE_DIR}/crlf.cmake VERBATIM)
-set(documents ${readme})
+set(documents)
+foreach(text README.md LICENSE)
+  get_filename_component(name ${text} NAME_WE)
+  set(copy ${CMAKE_CURRENT_BINARY_DIR}/${name}.txt)
+  add_custom_command(OUTPUT ${copy}
+    COMMAND ${CMAKE_COMMAND} -DIN=${root}/${text} -DOUT=${copy}
+            -P ${CMAKE_CURRENT_SOURCE_DIR}/crlf.cmake
+    DEPENDS ${root}/${text} ${CMAKE_CURRENT_SOURCE_DIR}/crlf.cmake VERBATIM)
+  list(APPEND documents ${copy})
+endforeach()
 find_program(MANDOC mandoc)
 if(MANDOC)
   set(page ${CMAKE_CURRENT_BINARY_DIR}/roundrobin.html)
