@@ -15,10 +15,14 @@
     .endm
 
 // INT 23h, the break key: DOS enters here in place of the INT 21h call during
-// which it noticed the key. The run is abandoned and the process ends; this
-// never returns.
+// which it noticed the key. The first break abandons the run and ends the
+// process, and does not return. Any later one returns at once, and DOS makes
+// its call again: the end goes on at its own depth, however many breaks come
+// (a held key sends one for each call).
     .globl breakEntry
 breakEntry:
+    btsw $0, %cs:breakTaken
+    jc answered
     callC dosOnBreak
 
 // INT 00h and INT 3Fh: nothing in the tool raises either; should one come,
@@ -106,7 +110,10 @@ leaveCall:
 
     .bss
     .globl deviceErrorCode, deviceErrorDrive, errorsInCall, dosTakesFail, closingFile
+    .globl breakTaken
     .balign 2
+breakTaken:                 // bit 0: a break has begun the end, or the end is decided
+    .skip 2
 deviceErrorCode:            // the code noted for the call in progress, or 0
     .skip 2
 deviceErrorDrive:           // its drive, or FFh for a character device

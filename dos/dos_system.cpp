@@ -315,6 +315,9 @@ void DosSystem::restoreHooks() {
   // at the end or at the shell's next use of the drive, the same failures
   // stopped at a prompt or hung. After a clean run DOS closes them as ever:
   // a failure there could no longer be reported.
+  // From here a break would only start the same end again, with other
+  // hooks in place.
+  breakTaken = 1;
   if (unsettled) {
     resetDisks();
     // A new process's handle table has 20 entries; a number that is not
@@ -322,7 +325,11 @@ void DosSystem::restoreHooks() {
     for (Handle handle = 5; handle < 20; ++handle) close(handle);
     resetDisks();
   }
-  restoreHandlers(InterruptCount);
+  // INT 23h stays the tool's up to the process's end, where DOS puts the
+  // parent's back (from the prefix): a break as the end runs is a break
+  // taken twice, and changes nothing, not a jump to the parent's handler
+  // with 3Fh or 24h still the tool's.
+  restoreHandlers(InterruptCount - 1);
 }
 
 void DosSystem::terminate(uint8_t status) {

@@ -60,3 +60,5 @@ extern "C" uint8_t deviceErrorDrive;
 extern "C" uint8_t errorsInCall;
 extern "C" uint8_t dosTakesFail;
 extern "C" uint8_t closingFile;
+// Bit 0: a break has begun the end, or the end no longer takes one.
+extern "C" uint16_t breakTaken;

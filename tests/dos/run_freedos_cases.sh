@@ -405,6 +405,32 @@ break)
   no_message_shown
   check_frames
   ;;
+breaks)
+  # A break that keeps coming, as a held key gives: a Ctrl-C waits at each of
+  # the next K calls from the run's first write on (RUNWITH's option k), for
+  # K from 1 to 40, so that breaks come during the end the first one began
+  # (about 50 calls), in its closes and as its vectors go back. Each
+  # run ends with 255, with every vector and the memory chain as before;
+  # none outruns the stack, which 17 breaks did when each began the end
+  # again.
+  printf 'A\r\nB\r\nC\r\nD\r\n' >"$dos/R.TXT"
+  line 'BREAK ON'  # the break key is looked for at every call, not only the console's
+  save_frame
+  counts="1 2 3 4 6 8 12 16 17 20 25 30 35 40"
+  for k in $counts; do
+    line "RUNWITH.COM k $k R.TXT P.TXT > NUL"
+    capture_status "K$k.TXT"
+    check_frame "$k breaks"
+  done
+  boot
+  finish_boot
+  for k in $counts; do
+    if [ "$(status_in "K$k.TXT")" = S255 ]; then verdict OK; else
+      verdict "$k breaks: exit status $(status_in "K$k.TXT"), not S255"
+    fi
+  done
+  check_frames
+  ;;
 drivefault-eject | drivefault-readonly)
   # Drive B fails in the middle of a run that writes B:\P.TXT: QEMU ejects
   # its diskette, or changes it for the same image made read-only, at one
