@@ -50,6 +50,7 @@ faultEntry:
 // the user; the call is then left at once, below.
     .globl criticalErrorEntry
 criticalErrorEntry:
+    movb $1, %cs:unsettled  // however it is answered, the end settles the drives
     cmpb $0, %cs:dosTakesFail
     je leaveCall
     test $0x08, %ah         // Fail allowed for this error
@@ -110,7 +111,7 @@ leaveCall:
 
     .bss
     .globl deviceErrorCode, deviceErrorDrive, errorsInCall, dosTakesFail, closingFile
-    .globl breakTaken
+    .globl unsettled, breakTaken
     .balign 2
 breakTaken:                 // bit 0: a break has begun the end, or the end is decided
     .skip 2
@@ -123,4 +124,6 @@ errorsInCall:               // the device errors of the call in progress
 dosTakesFail:               // set at start-up where DOS is 3.10 or later
     .skip 1
 closingFile:                // set while a handle is closed
+    .skip 1
+unsettled:                  // set by a device error or a break: the end settles
     .skip 1

@@ -50,10 +50,6 @@ uint16_t pendingCode = 0;
   return code;
 }
 
-// Whether the run has met a device error or a break: its end then settles
-// what the kernel still holds.
-bool unsettled = false;
-
 // Set when a call met such an error of another drive.
 bool foreignError = false;
 
@@ -70,7 +66,6 @@ bool foreignError = false;
   errorsInCall = 0;
   bool failed = rawDos(r);
   uint16_t code = deviceErrorCode;
-  if (code != 0) unsettled = true;
   if (function >= 0x3E && function <= 0x40 && (code | pendingDrive) != 0) {
     if (function != 0x3E) drive = handleDrive(handle);
     if (code != 0 && !failed && deviceErrorDrive != NoDrive && deviceErrorDrive != drive) {
@@ -303,8 +298,14 @@ void DosSystem::installHooks(void (*breakHook)()) {
   Registers version = {0x3000, 0, 0, 0};
   intDos(version);
   dosVersion = static_cast<uint16_t>(version.ax << 8 | version.ax >> 8);
-  dosTakesFail = dosVersion >= 0x030A;  // Fail is an answer to INT 24h from 3.10 on
-  installHandlers(InterruptCount);      // saves, then puts in 00h, 23h, 24h and 3Fh
+  // Fail is an answer to INT 24h from 3.10 on. A kernel that gives a program
+  // an older version (VERSION=, SETVER) may still take it: its own version,
+  // INT 21h 3306h from DOS 5 on (BL the major number, BH the minor one), says
+  // so. An older DOS leaves BX as it was.
+  Registers kernel = {0x3306, 0, 0, 0};
+  intDos(kernel);
+  dosTakesFail = dosVersion >= 0x030A || static_cast<uint8_t>(kernel.bx) > 3;
+  installHandlers(InterruptCount);  // saves, then puts in 00h, 23h, 24h and 3Fh
 }
 
 void DosSystem::restoreHooks() {
@@ -318,7 +319,7 @@ void DosSystem::restoreHooks() {
   // From here a break would only start the same end again, with other
   // hooks in place.
   breakTaken = 1;
-  if (unsettled) {
+  if (unsettled != 0) {
     resetDisks();
     // A new process's handle table has 20 entries; a number that is not
     // open fails at once.
@@ -338,7 +339,7 @@ void DosSystem::terminate(uint8_t status) {
 }
 
 extern "C" [[noreturn]] void dosOnBreak() {
-  unsettled = true;      // the pairing file is still open
+  unsettled = 1;         // the pairing file is still open
   installedBreakHook();  // installed before INT 23h points here; it ends the process
   __builtin_unreachable();
 }

@@ -16,6 +16,8 @@ dispatch:
     je version
     cmp $0x60, %ah
     je trueName
+    cmp $0x3306, %ax
+    je kernelVersion
     cmp $0x3d, %ah
     je open
     cmp $0x4c, %ah
@@ -29,6 +31,13 @@ version:
     mov $0x0a02, %ax                // AL 2, AH 10: DOS 2.10
     xor %bx, %bx
     xor %cx, %cx
+    iret
+
+// DOS 2 has no true version: function 33h answers 06h with AL FFh.
+kernelVersion:
+    testb $OldDos, %cs:hookOptions
+    jz toDos
+    mov $0xff, %al
     iret
 
 // DOS 2 answers a function it lacks with AL 0 and nothing else changed.

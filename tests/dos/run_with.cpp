@@ -4,7 +4,8 @@
 //   e    handle 2 becomes handle 1's file, so that a redirection of standard
 //        output catches the messages too
 //   0 1 2  that handle is closed, as a parent may close it before the run
-//   v    DOS answers as DOS 2.10, which has no function 60h
+//   v    DOS answers as DOS 2.10, which has no function 60h and no true
+//        version (3306h)
 //   n    NUL cannot be opened: DOS finds no handle free
 //   m    the size of RROBIN.COM's memory block at its end is written to
 //        standard output after the run, "block XXXX" (paragraphs, hexadecimal)
