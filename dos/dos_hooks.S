@@ -15,10 +15,14 @@
     .endm
 
 // INT 23h, the break key: DOS enters here in place of the INT 21h call during
-// which it noticed the key. The run is abandoned and the process ends; this
-// never returns.
+// which it noticed the key. The first break abandons the run and ends the
+// process, and does not return. Any later one returns at once, and DOS makes
+// its call again: the end goes on at its own depth, however many breaks come
+// (a held key sends one for each call).
     .globl breakEntry
 breakEntry:
+    btsw $0, %cs:breakTaken
+    jc answered
     callC dosOnBreak
 
 // INT 00h and INT 3Fh: nothing in the tool raises either; should one come,
@@ -46,6 +50,7 @@ faultEntry:
 // the user; the call is then left at once, below.
     .globl criticalErrorEntry
 criticalErrorEntry:
+    movb $1, %cs:unsettled  // however it is answered, the end settles the drives
     cmpb $0, %cs:dosTakesFail
     je leaveCall
     test $0x08, %ah         // Fail allowed for this error
@@ -106,7 +111,10 @@ leaveCall:
 
     .bss
     .globl deviceErrorCode, deviceErrorDrive, errorsInCall, dosTakesFail, closingFile
+    .globl unsettled, breakTaken
     .balign 2
+breakTaken:                 // bit 0: a break has begun the end, or the end is decided
+    .skip 2
 deviceErrorCode:            // the code noted for the call in progress, or 0
     .skip 2
 deviceErrorDrive:           // its drive, or FFh for a character device
@@ -116,4 +124,6 @@ errorsInCall:               // the device errors of the call in progress
 dosTakesFail:               // set at start-up where DOS is 3.10 or later
     .skip 1
 closingFile:                // set while a handle is closed
+    .skip 1
+unsettled:                  // set by a device error or a break: the end settles
     .skip 1

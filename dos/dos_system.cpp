@@ -51,10 +51,6 @@ uint16_t pendingCode = 0;
   return code;
 }
 
-// Whether the run has met a device error or a break: its end then settles
-// what the kernel still holds.
-bool unsettled = false;
-
 // Set when a call met such an error of another drive.
 bool foreignError = false;
 
@@ -71,7 +67,6 @@ bool foreignError = false;
   errorsInCall = 0;
   bool failed = rawDos(r);
   uint16_t code = deviceErrorCode;
-  if (code != 0) unsettled = true;
   if (function >= 0x3E && function <= 0x40 && (code | pendingDrive) != 0) {
     if (function != 0x3E) drive = handleDrive(handle);
     if (code != 0 && !failed && deviceErrorDrive != NoDrive && deviceErrorDrive != drive) {
@@ -230,10 +225,10 @@ ServiceResult DosSystem::read(Handle handle, uint8_t* buffer, uint16_t count) {
 
 ServiceResult DosSystem::write(Handle handle, const uint8_t* bytes, uint16_t count) {
   // A write of 0 bytes would cut the file at its position: nothing to hand
-  // over, but a failure kept for the handle's drive is the file's.
+  // over, but a failure kept for the handle's drive is the file's (code 0,
+  // none kept, is no failure).
   if (count == 0) {
-    const uint16_t pending = takePending(handleDrive(handle));
-    return ServiceResult{0, pending != 0 ? failureOf(pending) : Failure{}};
+    return ServiceResult{0, failureOf(takePending(handleDrive(handle)))};
   }
   // Fails as the closed handle did.
   if (isStandIn(handle)) return ServiceResult{0, failureOf(InvalidHandle)};
@@ -308,8 +303,14 @@ void DosSystem::installHooks(void (*breakHook)()) {
   Registers version = {0x3000, 0, 0, 0};
   intDos(version);
   dosVersion = static_cast<uint16_t>(version.ax << 8 | version.ax >> 8);
-  dosTakesFail = dosVersion >= 0x030A;  // Fail is an answer to INT 24h from 3.10 on
-  installHandlers(InterruptCount);      // saves, then puts in 00h, 23h, 24h and 3Fh
+  // Fail is an answer to INT 24h from 3.10 on. A kernel that gives a program
+  // an older version (VERSION=, SETVER) may still take it: its own version,
+  // INT 21h 3306h from DOS 5 on (BL the major number, BH the minor one), says
+  // so. An older DOS leaves BX as it was.
+  Registers kernel = {0x3306, 0, 0, 0};
+  intDos(kernel);
+  dosTakesFail = dosVersion >= 0x030A || static_cast<uint8_t>(kernel.bx) > 3;
+  installHandlers(InterruptCount);  // saves, then puts in 00h, 23h, 24h and 3Fh
 }
 
 void DosSystem::restoreHooks() {
@@ -320,14 +321,21 @@ void DosSystem::restoreHooks() {
   // at the end or at the shell's next use of the drive, the same failures
   // stopped at a prompt or hung. After a clean run DOS closes them as ever:
   // a failure there could no longer be reported.
-  if (unsettled) {
+  // From here a break would only start the same end again, with other
+  // hooks in place.
+  breakTaken = 1;
+  if (unsettled != 0) {
     resetDisks();
     // A new process's handle table has 20 entries; a number that is not
     // open fails at once.
     for (Handle handle = 5; handle < 20; ++handle) close(handle);
     resetDisks();
   }
-  restoreHandlers(InterruptCount);
+  // INT 23h stays the tool's up to the process's end, where DOS puts the
+  // parent's back (from the prefix): a break as the end runs is a break
+  // taken twice, and changes nothing, not a jump to the parent's handler
+  // with 3Fh or 24h still the tool's.
+  restoreHandlers(InterruptCount - 1);
 }
 
 void DosSystem::terminate(uint8_t status) {
@@ -336,7 +344,7 @@ void DosSystem::terminate(uint8_t status) {
 }
 
 extern "C" [[noreturn]] void dosOnBreak() {
-  unsettled = true;      // the pairing file is still open
+  unsettled = 1;         // the pairing file is still open
   installedBreakHook();  // installed before INT 23h points here; it ends the process
   __builtin_unreachable();
 }

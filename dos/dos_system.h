@@ -63,3 +63,8 @@ extern "C" uint8_t deviceErrorDrive;
 extern "C" uint8_t errorsInCall;
 extern "C" uint8_t dosTakesFail;
 extern "C" uint8_t closingFile;
+// Whether the run has met a device error or a break: its end then settles
+// what the kernel still holds. Bit 0 of breakTaken: a break has begun the
+// end, or the end no longer takes one.
+extern "C" uint8_t unsettled;
+extern "C" uint16_t breakTaken;

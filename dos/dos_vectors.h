@@ -10,7 +10,8 @@ struct FarAddress {
 };
 
 // The interrupts whose handlers the process saves at its start and puts back
-// at its end, in this order.
+// at its end, in this order; 23h, the last, DOS puts back itself as the
+// process ends, from the program segment prefix.
 constexpr uint8_t InterruptCount = 19;
 extern const uint8_t interruptList[InterruptCount];
 

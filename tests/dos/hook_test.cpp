@@ -7,6 +7,7 @@
 // device's, and no register changes but AX, which the stand-in sets. In a
 // close that allows it the answer is Ignore (0), with the same notes. The
 // 64th error of one call leaves it, as a kernel that asks for ever needs.
+// Either way the run is marked to settle the drives at its end.
 // Exit status 0 when every case holds.
 #include "dos/dos_system.h"
 #include "tests/dos/dos_test_io.h"
@@ -50,6 +51,7 @@ bool check(const HookCase& c) {
   deviceErrorDrive = 0x55;
   closingFile = c.closing;
   errorsInCall = c.before;
+  unsettled = 0;
   probeStandIn();
   uint16_t code = static_cast<uint16_t>(150 + (c.errorNumber & 0x1F));
   bool fails = c.takesFail != 0 && (c.flags & 0x08) != 0 && c.before < 63;
@@ -68,6 +70,7 @@ bool check(const HookCase& c) {
                            deviceErrorCode == (c.noted != 0 ? c.noted : code) &&
                            deviceErrorDrive == drive
                      : (observed[9] & 1) != 0;
+  holds = holds && unsettled == 1;  // however it answered, the end settles
   for (int i = 0; i < 9; ++i) holds = holds && observed[i] == expected[i];
   putText(holds ? "ok " : "FAILED ");
   putHex(c.errorNumber);

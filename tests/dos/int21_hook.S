@@ -9,10 +9,15 @@
 
     .globl int21Hook
 int21Hook:
+    cmpw $0, %cs:breaksLeft
+    jne queueBreak
+dispatch:
     cmp $0x30, %ah
     je version
     cmp $0x60, %ah
     je trueName
+    cmp $0x3306, %ax
+    je kernelVersion
     cmp $0x3d, %ah
     je open
     cmp $0x4c, %ah
@@ -26,6 +31,13 @@ version:
     mov $0x0a02, %ax                // AL 2, AH 10: DOS 2.10
     xor %bx, %bx
     xor %cx, %cx
+    iret
+
+// DOS 2 has no true version: function 33h answers 06h with AL FFh.
+kernelVersion:
+    testb $OldDos, %cs:hookOptions
+    jz toDos
+    mov $0xff, %al
     iret
 
 // DOS 2 answers a function it lacks with AL 0 and nothing else changed.
@@ -72,3 +84,52 @@ terminate:
     pop %ax
     pop %bp
     jmp toDos
+
+// A Ctrl-C put in the BIOS keyboard buffer (at 40h:1Ah its head, 1Ch its
+// tail, 1Eh to 3Dh the ring), where DOS looks for the break key as the call
+// begins: at each call of a program whose break hook is in (INT 23h in its
+// own segment) from its first write on, when its files are open and its
+// end has the most to do. Not at the end of the program, which DOS may not
+// look at.
+queueBreak:
+    cmp $0x4c, %ah
+    je dispatch
+    push %bp
+    mov %sp, %bp
+    push %ds
+    push %bx
+    push %ax
+    xor %bx, %bx
+    mov %bx, %ds
+    mov 4(%bp), %bx                 // the caller's CS
+    cmp 0x8e, %bx                   // INT 23h's segment
+    jne queued
+    cmp $0x40, %ah
+    je writing
+    cmpb $0, %cs:breaksBegun
+    je queued
+writing:
+    movb $1, %cs:breaksBegun
+    mov $0x40, %ax
+    mov %ax, %ds
+    mov 0x1c, %bx
+    lea 2(%bx), %ax
+    cmp $0x3e, %ax
+    jb inRing
+    mov $0x1e, %ax
+inRing:
+    cmp 0x1a, %ax                   // the buffer is full
+    je queued
+    movw $0x2e03, (%bx)             // Ctrl-C: scan code 2Eh, character 03h
+    mov %ax, 0x1c
+    decw %cs:breaksLeft
+queued:
+    pop %ax
+    pop %bx
+    pop %ds
+    pop %bp
+    jmp dispatch
+
+    .bss
+breaksBegun:
+    .skip 1

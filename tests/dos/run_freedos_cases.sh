@@ -271,27 +271,36 @@ memory)
   check_small_blocks
   check_frames
   ;;
-writeprotected | writeprotected-3.10)
+writeprotected | writeprotected-*)
   # Creating on a write-protected diskette makes the kernel raise INT 24h;
   # the run says so and ends with 1. The roster's handle on that drive is
   # closed as the process ends, under the shell's own handler, and the shell
   # reads the drive again: neither may meet a prompt. Also where the kernel
-  # gives 3.10 as its version, the first that takes Fail for an answer.
+  # gives 3.10 or 3.30 as its version, which take Fail for an answer, and
+  # 3.00 and 2.11, which do not, where FreeDOS's own version says that it
+  # does: DOS's file table has every entry back after each run.
   [ "$mode" = writeprotected ] || dos_version=${mode#writeprotected-}
   printf '%s' "$roster" >"$work/R.TXT"
   printf '%s' "$roster" >"$dos/R.TXT"
   cp "$dos/R.TXT" "$lin/R.TXT"
   blank_diskette "$work/R.TXT"
   save_frame
+  line 'FILETAB.COM S > FS.TXT'
   add_run 'B:\R.TXT B:\P1.TXT' 1 $'roundrobin: cannot create \'B:\\P1.TXT\': write-protected medium\r\n'
   line 'TYPE B:\R.TXT > T1.TXT'
   add_run 'R.TXT B:\P2.TXT' 1 $'roundrobin: cannot create \'B:\\P2.TXT\': write-protected medium\r\n'
   line 'TYPE B:\R.TXT > T2.TXT'
   add_run 'B:\R.TXT P3.TXT' 0 "$rounds"  # reading it is no error
   linux_run R.TXT P3.TXT
+  for n in 4 5 6 7 8; do line "RROBIN.COM B:\R.TXT B:\P$n.TXT > NUL"; done
+  line 'FILETAB.COM C > FC.TXT'
+  capture_status FCS.TXT
   boot ",format=raw,file=$second,readonly=on"
   finish_boot
   check_runs
+  if [ "$(status_in FCS.TXT)" = S0 ]; then verdict OK; else
+    verdict "DOS's file table after seven creates refused: $(tr -d '\r' <"$dos/FC.TXT" 2>/dev/null | tr '\n' ' ')"
+  fi
   for n in 1 2; do same_as_linux "$dos/T$n.TXT" R.TXT "the next command's copy of B:\\R.TXT (T$n.TXT)"; done
   same_as_linux "$dos/P3.TXT" P3.TXT "P3.TXT"
   check_frames
@@ -300,7 +309,8 @@ nodisk | nodisk-3.00)
   # A drive with no diskette: the kernel raises INT 24h (general failure)
   # for the roster's open and for the pairing file's create; so does a
   # serial port with no hardware for a write. Also where the kernel gives
-  # 3.00, which takes no Fail: the hook leaves the call itself.
+  # programs 3.00, which takes no Fail: FreeDOS's own version (3306h) says
+  # that it does.
   [ "$mode" = nodisk ] || dos_version=${mode#nodisk-}
   printf '%s' "$roster" >"$dos/R.TXT"
   save_frame
@@ -406,7 +416,33 @@ break)
   no_message_shown
   check_frames
   ;;
-drivefault-eject | drivefault-readonly)
+breaks)
+  # A break that keeps coming, as a held key gives: a Ctrl-C waits at each of
+  # the next K calls from the run's first write on (RUNWITH's option k), for
+  # K from 1 to 40, so that breaks come during the end the first one began
+  # (about 50 calls), in its closes and as its vectors go back. Each
+  # run ends with 255, with every vector and the memory chain as before;
+  # none outruns the stack, which 17 breaks did when each began the end
+  # again.
+  printf 'A\r\nB\r\nC\r\nD\r\n' >"$dos/R.TXT"
+  line 'BREAK ON'  # the break key is looked for at every call, not only the console's
+  save_frame
+  counts="1 2 3 4 6 8 12 16 17 20 25 30 35 40"
+  for k in $counts; do
+    line "RUNWITH.COM k $k R.TXT P.TXT > NUL"
+    capture_status "K$k.TXT"
+    check_frame "$k breaks"
+  done
+  boot
+  finish_boot
+  for k in $counts; do
+    if [ "$(status_in "K$k.TXT")" = S255 ]; then verdict OK; else
+      verdict "$k breaks: exit status $(status_in "K$k.TXT"), not S255"
+    fi
+  done
+  check_frames
+  ;;
+drivefault-*)
   # Drive B fails in the middle of a run that writes B:\P.TXT: QEMU ejects
   # its diskette, or changes it for the same image made read-only, at one
   # moment of the run in each boot: once the tool's hooks are in, once 4 KB
@@ -416,8 +452,11 @@ drivefault-eject | drivefault-readonly)
   # to there (the kernel writes B:'s buffers out during A:'s calls too); one
   # after it finds the whole file written; a break ends with 255. Then the
   # next command runs, with DOS's file table, the vectors and the memory
-  # chain as before.
+  # chain as before. Also where the kernel gives programs a version that
+  # takes no Fail (drivefault-eject-3.00), but is one that does.
   fault=${mode#drivefault-}
+  [ "$fault" = "${fault%-*}" ] || dos_version=${fault#*-}
+  fault=${fault%-*}
   for i in $(seq 1 16); do printf 'P%d%0100d\r\n' "$i" 0; done >"$dos/L.TXT"
   cp "$dos/L.TXT" "$lin/L.TXT"
   (cd "$lin" && "$linux" L.TXT P.TXT >O.TXT 2>/dev/null </dev/null)
@@ -440,7 +479,7 @@ drivefault-eject | drivefault-readonly)
     blank_diskette
     boot ",format=raw,file=$second,throttling.iops-total=100"
     monitor_open
-    what="with B: failing ($fault, $moment)"
+    what="with B: failing ($fault, $moment${dos_version:+, version $dos_version})"
     if ! poll_until hooked; then
       verdict "$what: the run's hooks were never seen"
     else
