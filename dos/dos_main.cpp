@@ -29,12 +29,6 @@ CommandTail commandTail() {
 }  // namespace
 
 extern "C" [[noreturn]] void dosMain() {
-  useServices(dos, DosPlatform);
-  MissingStandIn missing = dos.guardStandardHandles();
-  if (missing.handle >= 0) {
-    reportMissingStandIn("'NUL'", missing);
-    dos.terminate(ExitFailed);
-  }
-  startProcess();
+  beginProcess(dos, DosPlatform, "'NUL'");
   endProcess(runScheduler(commandTail()));
 }

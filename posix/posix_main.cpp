@@ -2,8 +2,6 @@
 #include "posix/posix_system.h"
 #include "scheduler/scheduler_run.h"
 #include "textio/process_frame.h"
-#include "textio/stand_in_report.h"
-#include "textio/system_services.h"
 
 namespace {
 
@@ -12,14 +10,8 @@ PosixSystem posix;
 }  // namespace
 
 int main(int argc, char** argv) {
-  useServices(posix, PosixPlatform);
   posix.ignoreWriteSignals();
-  MissingStandIn missing = posix.guardStandardHandles();
-  if (missing.handle >= 0) {
-    reportMissingStandIn("a pipe", missing);
-    posix.terminate(ExitFailed);
-  }
-  startProcess();
+  beginProcess(posix, PosixPlatform, "a pipe");
   int16_t code = runScheduler(CommandTail{argv + 1, argc > 0 ? argc - 1 : 0});
   endProcess(code);
 }

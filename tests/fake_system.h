@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "textio/stand_in_report.h"
 #include "textio/system_services.h"
 
 struct FakeFile {
@@ -73,6 +74,7 @@ class FakeSystem final : public SystemServices {
   // handleFacts holds is answered instead.
   void whatHandleIs(Handle handle, FileFacts& facts) override;
   const char* describe(uint16_t code) override;
+  MissingStandIn guardStandardHandles() { return missingStandIn; }
   void installHooks(void (*breakHook)()) override;
   void restoreHooks() override;
   [[noreturn]] void terminate(uint8_t status) override;
@@ -85,6 +87,8 @@ class FakeSystem final : public SystemServices {
                                      Failure{2, CodeSource::System},
                                      Failure{21, CodeSource::System},
                                      nullptr};
+  // What guardStandardHandles answers.
+  MissingStandIn missingStandIn = {-1, 0};
   void (*breakHook)() = nullptr;
   int hookInstalls = 0;
   int hookRestores = 0;

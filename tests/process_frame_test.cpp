@@ -34,6 +34,26 @@ TEST_F(ProcessFrame, StartOpensTheStandardFilesWithoutARequest) {
   EXPECT_TRUE(fake.requests.empty());
 }
 
+// Every entry starts so: a closed standard handle with no stand-in ends the
+// process with 1 before a file or a hook is touched, with the stand-in named.
+TEST_F(ProcessFrame, BeginEndsAtAMissingStandInHavingOpenedNothing) {
+  fake.missingStandIn = MissingStandIn{1, 24};
+  EXPECT_THROW(beginProcess(fake, fake.description, "a pipe"), Terminated);
+  EXPECT_EQ(fake.terminations, std::vector<uint8_t>{1});
+  EXPECT_EQ(fake.hookInstalls, 0);
+  EXPECT_EQ(fake.requestLog(), "write");
+  EXPECT_EQ(fake.files[FakeSystem::Err].bytes,
+            "roundrobin: cannot open a pipe in place of closed standard output: " +
+                std::string(fake.describe(24)) + "\n");
+}
+
+TEST_F(ProcessFrame, BeginWithEveryStandInStartsTheProcess) {
+  beginProcess(fake, fake.description, "a pipe");
+  EXPECT_EQ(fake.hookInstalls, 1);
+  EXPECT_EQ(StdOutput.mode, Output);
+  EXPECT_TRUE(fake.requests.empty());
+}
+
 TEST_F(ProcessFrame, EndHandsOverWhatStandardOutputBuffersAndExitsWithTheCode) {
   startProcess();
   writeString(StdOutput, literalText("Round 1"), 0);

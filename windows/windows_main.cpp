@@ -13,14 +13,12 @@ constinit WindowsSystem windows;
 }  // namespace
 
 extern "C" [[noreturn]] void windowsMain() {
-  windows.guardStandardHandles();
-  useServices(windows, WindowsPlatform);
+  beginProcess(windows, WindowsPlatform, nullptr);  // a stand-in is always had
   const char* words = ansiCommandWords();
-  if (words == nullptr) {  // refused before anything is opened
+  if (words == nullptr) {  // refused before any file is opened
     reportUnspellableWords();
-    windows.terminate(ExitFailed);
+    endProcess(ExitFailed);
   }
-  startProcess();
   const char* const parts[] = {words};
   endProcess(runScheduler(CommandTail{parts, 1}));
 }

@@ -140,7 +140,7 @@ const PlatformDescription WindowsPlatform = {
     "/?",
 };
 
-void WindowsSystem::guardStandardHandles() {
+MissingStandIn WindowsSystem::guardStandardHandles() {
   const DWORD which[] = {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE};
   for (Handle handle = 0; handle <= StdErrorHandle; ++handle) {
     HANDLE given = GetStdHandle(which[handle]);
@@ -150,6 +150,7 @@ void WindowsSystem::guardStandardHandles() {
                  (GetFileType(given) != FILE_TYPE_UNKNOWN || GetLastError() == NO_ERROR);
     systemHandles[handle] = valid ? given : nullptr;
   }
+  return MissingStandIn{-1, 0};
 }
 
 ServiceResult WindowsSystem::openReadOnly(const char* name) {

@@ -3,6 +3,7 @@
 // 2 the standard handles, the rest the files the tool opens.
 #pragma once
 
+#include "textio/stand_in_report.h"
 #include "textio/system_services.h"
 
 extern const PlatformDescription WindowsPlatform;
@@ -14,7 +15,7 @@ class WindowsSystem final : public SystemServices {
   // device: a handle that the system gives again to a file the tool opens
   // never reaches it. The stand-in is an entry of the table, so there is
   // always one to be had.
-  void guardStandardHandles();
+  MissingStandIn guardStandardHandles();
 
   ServiceResult openReadOnly(const char* name) override;
   ServiceResult openForCreate(const char* name, bool& made) override;
