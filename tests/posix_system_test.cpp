@@ -16,6 +16,8 @@
 #include <fstream>
 #include <string>
 
+#include "tests/test_shorthands.h"
+
 namespace {
 
 void (*disposition(int signal))(int) {
@@ -71,14 +73,7 @@ TEST_F(Dispositions, ABreakIgnoredAtTheStartStaysIgnored) {
 }
 
 TEST(PosixFailureCodes, DeviceLevelFailuresAndAFullDisk) {
-  constexpr CodeSource System = CodeSource::System;
-  constexpr CodeSource TextRule = CodeSource::TextLayer;
-  constexpr CodeSource Device = CodeSource::Device;
-  struct {
-    int error;
-    uint16_t code;
-    CodeSource source;
-  } cases[] = {
+  const ErrorCase cases[] = {
       {EROFS, 150, Device},
       {ENODEV, 152, Device},
       {ENOMEDIUM, 152, Device},
@@ -86,9 +81,9 @@ TEST(PosixFailureCodes, DeviceLevelFailuresAndAFullDisk) {
       {ENXIO, ENXIO, System},
       // An input/output error reads the same whichever call met it.
       {EIO, EIO, System},
-      {ENOSPC, 101, TextRule},
-      {EDQUOT, 101, TextRule},
-      {EFBIG, 101, TextRule},
+      {ENOSPC, 101, TextLayer},
+      {EDQUOT, 101, TextLayer},
+      {EFBIG, 101, TextLayer},
       {ENOENT, ENOENT, System},
       {EISDIR, EISDIR, System},
       {EPIPE, EPIPE, System},

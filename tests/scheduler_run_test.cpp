@@ -9,17 +9,12 @@
 
 #include "scheduler/scheduler_state.h"
 #include "tests/fake_system.h"
+#include "tests/test_shorthands.h"
 #include "textio/io_result.h"
 #include "textio/process_frame.h"
 #include "textio/standard_files.h"
 
 namespace {
-
-std::string names(int count) {
-  std::string roster;
-  for (int i = 1; i <= count; ++i) roster += "P" + std::to_string(i) + "\r\n";
-  return roster;
-}
 
 class SchedulerRun : public ::testing::Test {
  protected:
