@@ -94,7 +94,7 @@ ServiceResult FakeSystem::write(Handle handle, const uint8_t* bytes, uint16_t co
   return ServiceResult{static_cast<uint16_t>(taken), {}};
 }
 
-ServiceResult FakeSystem::close(Handle handle) {
+ServiceResult FakeSystem::closeHandle(Handle handle) {
   if (Failure failure = begin("close", handle, 0); failure.code != 0) return {0, failure};
   handles_.erase(handle);
   return ServiceResult{0, {}};

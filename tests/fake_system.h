@@ -67,7 +67,7 @@ class FakeSystem final : public SystemServices {
   ServiceResult truncate(Handle handle) override;
   ServiceResult read(Handle handle, uint8_t* buffer, uint16_t count) override;
   ServiceResult write(Handle handle, const uint8_t* bytes, uint16_t count) override;
-  ServiceResult close(Handle handle) override;
+  ServiceResult closeHandle(Handle handle) override;
   // A handle answers as its file does: a device, a stream (a pipe), or a
   // regular file, each told by its name; a handle not open is Unknown. What
   // handleFacts holds is answered instead.

@@ -239,7 +239,7 @@ TEST(PosixCreate, OpensWithoutTruncatingAndSaysWhetherItMadeTheFile) {
     EXPECT_EQ(contents(c.where), c.left) << c.name;
     EXPECT_EQ(posix.truncate(opened.value).failure.code, 0);
     EXPECT_EQ(contents(c.where), "") << c.name;
-    posix.close(opened.value);
+    posix.closeHandle(opened.value);
   }
   bool made = true;
   ServiceResult missing = posix.openForCreate((folder.path + "/no/such").c_str(), made);

@@ -44,7 +44,7 @@ class SystemServices {
   virtual ServiceResult truncate(Handle handle) = 0;  // empties the file
   virtual ServiceResult read(Handle handle, uint8_t* buffer, uint16_t count) = 0;
   virtual ServiceResult write(Handle handle, const uint8_t* bytes, uint16_t count) = 0;
-  virtual ServiceResult close(Handle handle) = 0;
+  virtual ServiceResult closeHandle(Handle handle) = 0;
   // What a handle stands for, asked without reading or writing anything, in
   // facts. A standard handle that was closed when the process started is
   // Nothing.

@@ -75,7 +75,7 @@ bool takeHandle(TextFile& file, ServiceResult result, FailedStep step) {
     action = OpenRefusal.code == 0 ? OpenAction::Keep : OpenAction::Refuse;
   }
   if (action == OpenAction::Keep) return true;
-  services().close(file.handle);  // shared or refused: this handle is let go
+  services().closeHandle(file.handle);  // shared or refused: this handle is let go
   if (action == OpenAction::ShareStandardOutput) {
     file.handle = StdOutputHandle;
     return true;
@@ -142,7 +142,7 @@ void close(TextFile& file) {
   }
   if (file.mode == Output) flushBuffer(file);
   if (file.handle >= platform().standardHandles) {
-    ServiceResult closed = services().close(file.handle);
+    ServiceResult closed = services().closeHandle(file.handle);
     if (closed.failure.code != 0) storeFailure(closed.failure, FailedStep::Close, file);
   }
   file.mode = Closed;

@@ -210,7 +210,7 @@ ServiceResult WindowsSystem::write(Handle handle, const uint8_t* bytes, uint16_t
   return ServiceResult{done, {}};
 }
 
-ServiceResult WindowsSystem::close(Handle handle) {
+ServiceResult WindowsSystem::closeHandle(Handle handle) {
   HANDLE open = systemHandle(handle);
   if (open == nullptr) return failure(win32::ErrorInvalidHandle);
   systemHandles[handle] = nullptr;

@@ -21,7 +21,7 @@ class WindowsSystem final : public SystemServices {
   ServiceResult truncate(Handle handle) override;
   ServiceResult read(Handle handle, uint8_t* buffer, uint16_t count) override;
   ServiceResult write(Handle handle, const uint8_t* bytes, uint16_t count) override;
-  ServiceResult close(Handle handle) override;
+  ServiceResult closeHandle(Handle handle) override;
   void whatHandleIs(Handle handle, FileFacts& facts) override;
   const char* describe(uint16_t code) override;
   void installHooks(void (*breakHook)()) override;
