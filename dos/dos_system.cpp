@@ -4,6 +4,8 @@
 #include "textio/dos_code_words.h"
 #include "textio/process_frame.h"
 
+using namespace roundrobin;
+
 namespace {
 
 struct Registers {

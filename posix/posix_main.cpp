@@ -5,6 +5,8 @@
 #include "textio/stand_in_report.h"
 #include "textio/system_services.h"
 
+using namespace roundrobin;
+
 namespace {
 
 PosixSystem posix;

@@ -10,6 +10,8 @@
 #include "textio/device_errors.h"
 #include "textio/io_result.h"
 
+using namespace roundrobin;
+
 namespace {
 
 // The break: the signal handler only records it; the next system call, or one

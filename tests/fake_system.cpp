@@ -6,6 +6,8 @@
 #include "scheduler/scheduler_state.h"
 #include "textio/process_frame.h"
 
+using namespace roundrobin;
+
 FakeSystem::FakeSystem() {
   files[In] = FakeFile{};
   files[Out] = FakeFile{};

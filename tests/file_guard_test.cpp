@@ -12,6 +12,8 @@
 #include "textio/io_result.h"
 #include "textio/standard_files.h"
 
+using namespace roundrobin;
+
 namespace {
 
 // Numbered as a platform numbers its files: on volume 1 unless told.

@@ -18,6 +18,8 @@
 
 #include "tests/test_shorthands.h"
 
+using namespace roundrobin;
+
 namespace {
 
 void (*disposition(int signal))(int) {

@@ -14,6 +14,8 @@
 #include "textio/standard_files.h"
 #include "textio/text_writing.h"
 
+using namespace roundrobin;
+
 namespace {
 
 class ProcessFrame : public ::testing::Test {

@@ -14,6 +14,8 @@
 #include "textio/process_frame.h"
 #include "textio/standard_files.h"
 
+using namespace roundrobin;
+
 namespace {
 
 class SchedulerRun : public ::testing::Test {

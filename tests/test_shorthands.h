@@ -11,12 +11,14 @@
 
 // A file keeps a view of the name it is bound to, so the bytes must outlive
 // the binding: literals do, and so do the strings a test keeps.
-inline ByteText text(const std::string& s) {
-  return ByteText{reinterpret_cast<const uint8_t*>(s.data()), static_cast<uint32_t>(s.size())};
+inline roundrobin::ByteText text(const std::string& s) {
+  return roundrobin::ByteText{reinterpret_cast<const uint8_t*>(s.data()),
+                              static_cast<uint32_t>(s.size())};
 }
 
-inline ByteText text(const char* s) {
-  return ByteText{reinterpret_cast<const uint8_t*>(s), static_cast<uint32_t>(strlen(s))};
+inline roundrobin::ByteText text(const char* s) {
+  return roundrobin::ByteText{reinterpret_cast<const uint8_t*>(s),
+                              static_cast<uint32_t>(strlen(s))};
 }
 
 // A roster of count names, P1 to P<count>, each line ended with CR LF.
@@ -26,13 +28,13 @@ inline std::string names(int count) {
   return roster;
 }
 
-constexpr CodeSource System = CodeSource::System;
-constexpr CodeSource TextLayer = CodeSource::TextLayer;
-constexpr CodeSource Device = CodeSource::Device;
+constexpr roundrobin::CodeSource System = roundrobin::CodeSource::System;
+constexpr roundrobin::CodeSource TextLayer = roundrobin::CodeSource::TextLayer;
+constexpr roundrobin::CodeSource Device = roundrobin::CodeSource::Device;
 
 // A platform's error number and the failure it is stored as.
 struct ErrorCase {
   uint32_t error;
   uint16_t code;
-  CodeSource source;
+  roundrobin::CodeSource source;
 };

@@ -10,6 +10,8 @@
 #include "textio/text_reading.h"
 #include "textio/text_writing.h"
 
+using namespace roundrobin;
+
 namespace {
 
 class TextFiles : public ::testing::Test {

@@ -10,6 +10,8 @@
 #include "tests/test_shorthands.h"
 #include "textio/io_result.h"
 
+using namespace roundrobin;
+
 namespace {
 
 class TextReading : public ::testing::Test {

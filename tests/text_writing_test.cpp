@@ -12,6 +12,8 @@
 #include "textio/io_result.h"
 #include "textio/standard_files.h"
 
+using namespace roundrobin;
+
 namespace {
 
 class TextWriting : public ::testing::Test {

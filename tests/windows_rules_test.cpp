@@ -12,6 +12,8 @@
 #include "windows/command_tail.h"
 #include "windows/win32_codes.h"
 
+using namespace roundrobin;
+
 namespace {
 
 TEST(WindowsFailureCodes, DosNumbersStayTheDiskFullsAre101AndDeviceErrorsAreTheCriticalNumbers) {

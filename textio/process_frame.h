@@ -3,6 +3,8 @@
 
 #include <stdint.h>
 
+namespace roundrobin {
+
 // The exit status is its low 8 bits: 0, 1 after a failure or a refused
 // roster, 255 after a break.
 extern int16_t ExitCode;
@@ -21,3 +23,5 @@ void startProcess();
 [[noreturn]] void endProcess(int16_t code);
 // Where a break lands: the run is abandoned and the process ends with 255.
 [[noreturn]] void breakHook();
+
+}  // namespace roundrobin

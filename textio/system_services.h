@@ -11,6 +11,8 @@
 #include "textio/failure.h"
 #include "textio/file_facts.h"
 
+namespace roundrobin {
+
 using Handle = uint16_t;
 
 constexpr Handle StdInputHandle = 0;
@@ -64,3 +66,5 @@ class SystemServices {
 SystemServices& services();
 const PlatformDescription& platform();
 void useServices(SystemServices& implementation, const PlatformDescription& description);
+
+}  // namespace roundrobin

@@ -3,6 +3,8 @@
 #include "textio/file_guard.h"
 #include "textio/io_result.h"
 
+namespace roundrobin {
+
 namespace {
 
 // The files in use: every open file.
@@ -171,3 +173,5 @@ void flushBuffer(TextFile& file) {
 void clearFilesInUse() {
   filesInUse = nullptr;
 }
+
+}  // namespace roundrobin

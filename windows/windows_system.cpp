@@ -6,6 +6,8 @@
 #include "windows/win32_codes.h"
 #include "windows/windows_break.h"
 
+using namespace roundrobin;
+
 static_assert(win32::ErrorDiskFull == ERROR_DISK_FULL &&
               win32::ErrorGenFailure == ERROR_GEN_FAILURE &&
               win32::ErrorFilenameExcedRange == ERROR_FILENAME_EXCED_RANGE &&
