@@ -4,6 +4,8 @@
 #include "scheduler/scheduler_run.h"
 #include "textio/process_frame.h"
 
+using namespace roundrobin;
+
 namespace {
 
 DosSystem dos;

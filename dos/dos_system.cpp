@@ -4,6 +4,8 @@
 #include "textio/dos_code_words.h"
 #include "textio/process_frame.h"
 
+using namespace roundrobin;
+
 namespace {
 
 struct Registers {
@@ -245,7 +247,7 @@ ServiceResult DosSystem::write(Handle handle, const uint8_t* bytes, uint16_t cou
   }
 }
 
-ServiceResult DosSystem::close(Handle handle) {
+ServiceResult DosSystem::closeHandle(Handle handle) {
   if (handle < HandleTableSize) handleIdentity[handle] = NoIdentity;  // its number is free again
   Registers r = {0x3E00, handle, 0, 0};
   closingFile = 1;
@@ -328,7 +330,7 @@ void DosSystem::restoreHooks() {
     resetDisks();
     // A new process's handle table has 20 entries; a number that is not
     // open fails at once.
-    for (Handle handle = 5; handle < 20; ++handle) close(handle);
+    for (Handle handle = 5; handle < 20; ++handle) closeHandle(handle);
     resetDisks();
   }
   // INT 23h stays the tool's up to the process's end, where DOS puts the

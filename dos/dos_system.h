@@ -6,28 +6,30 @@
 #include "textio/stand_in_report.h"
 #include "textio/system_services.h"
 
-extern const PlatformDescription DosPlatform;
+extern const roundrobin::PlatformDescription DosPlatform;
 
-class DosSystem final : public SystemServices {
+class DosSystem final : public roundrobin::SystemServices {
  public:
   // Gives each closed standard handle (0 to 2) a stand-in on NUL on which
   // every use fails as on the closed handle, so that a file the tool opens
   // can never take its number: a parent may close them before it starts the
   // program. Stops at the first that cannot be given one; then nothing may
   // be opened.
-  MissingStandIn guardStandardHandles();
+  roundrobin::MissingStandIn guardStandardHandles();
 
-  ServiceResult openReadOnly(const char* name) override;
-  ServiceResult openForCreate(const char* name, bool& made) override;
-  ServiceResult truncate(Handle handle) override;
-  ServiceResult read(Handle handle, uint8_t* buffer, uint16_t count) override;
-  ServiceResult write(Handle handle, const uint8_t* bytes, uint16_t count) override;
-  ServiceResult close(Handle handle) override;
+  roundrobin::ServiceResult openReadOnly(const char* name) override;
+  roundrobin::ServiceResult openForCreate(const char* name, bool& made) override;
+  roundrobin::ServiceResult truncate(roundrobin::Handle handle) override;
+  roundrobin::ServiceResult read(roundrobin::Handle handle, uint8_t* buffer,
+                                 uint16_t count) override;
+  roundrobin::ServiceResult write(roundrobin::Handle handle, const uint8_t* bytes,
+                                  uint16_t count) override;
+  roundrobin::ServiceResult closeHandle(roundrobin::Handle handle) override;
   // DOS gives a program no name for a handle: a handle the tool opened is
   // told by the name it was opened by, and one it did not (standard
   // output's) is never told from another, so a pairing file named as
   // standard output's is created as any other.
-  void whatHandleIs(Handle handle, FileFacts& facts) override;
+  void whatHandleIs(roundrobin::Handle handle, roundrobin::FileFacts& facts) override;
   const char* describe(uint16_t code) override;
   void installHooks(void (*breakHook)()) override;
   void restoreHooks() override;
@@ -35,9 +37,9 @@ class DosSystem final : public SystemServices {
 
  private:
   // Opens with INT 21h function (and AL), and notes the handle's identity.
-  ServiceResult openNamed(const char* name, uint16_t function);
-  bool isStandIn(Handle handle) const {
-    return handle <= StdErrorHandle && (standIns_ >> handle & 1) != 0;
+  roundrobin::ServiceResult openNamed(const char* name, uint16_t function);
+  bool isStandIn(roundrobin::Handle handle) const {
+    return handle <= roundrobin::StdErrorHandle && (standIns_ >> handle & 1) != 0;
   }
 
   uint8_t standIns_ = 0;  // the standard handles that are stand-ins, one bit each

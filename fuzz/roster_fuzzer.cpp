@@ -15,6 +15,8 @@
 #include "tests/fake_system.h"
 #include "textio/io_result.h"
 
+using namespace roundrobin;
+
 namespace {
 
 void require(bool holds) {

@@ -3,6 +3,8 @@
 #include "scheduler/scheduler_run.h"
 #include "textio/process_frame.h"
 
+using namespace roundrobin;
+
 namespace {
 
 PosixSystem posix;

@@ -10,6 +10,8 @@
 #include "textio/device_errors.h"
 #include "textio/io_result.h"
 
+using namespace roundrobin;
+
 namespace {
 
 // The break: the signal handler only records it; the next system call, or one
@@ -77,7 +79,7 @@ ServiceResult failed(int error) {
 // another's, standard input's or output's among them.
 ServiceResult kept(int descriptor) {
   if (descriptor <= UINT16_MAX) return ServiceResult{static_cast<uint16_t>(descriptor), {}};
-  ::close(descriptor);
+  close(descriptor);
   return failed(EMFILE);
 }
 
@@ -115,7 +117,7 @@ namespace {
 int pastStandardNumbers(int descriptor) {
   if (descriptor > StdErrorHandle) return descriptor;
   int moved = fcntl(descriptor, F_DUPFD_CLOEXEC, StdErrorHandle + 1);
-  ::close(descriptor);
+  close(descriptor);
   return moved;
 }
 
@@ -220,10 +222,10 @@ ServiceResult PosixSystem::write(Handle handle, const uint8_t* bytes, uint16_t c
   return takeUpWrite(handle, bytes, count, put);
 }
 
-ServiceResult PosixSystem::close(Handle handle) {
+ServiceResult PosixSystem::closeHandle(Handle handle) {
   actOnBreak();
   // Linux releases the descriptor even when close reports EINTR: never retry.
-  if (::close(handle) < 0 && errno != EINTR) return failed(errno);
+  if (close(handle) < 0 && errno != EINTR) return failed(errno);
   return ServiceResult{0, {}};
 }
 

@@ -11,42 +11,44 @@
 // What a failing call stores for errno: a full disk or a file-size limit is
 // the text layer's 101, a read-only medium and a missing one are device
 // errors, and every other errno is the system's own.
-Failure posixFailure(int error);
+roundrobin::Failure posixFailure(int error);
 
-extern const PlatformDescription PosixPlatform;
+extern const roundrobin::PlatformDescription PosixPlatform;
 
-class PosixSystem final : public SystemServices {
+class PosixSystem final : public roundrobin::SystemServices {
  public:
   // Gives each closed standard descriptor (0 to 2) a stand-in on which every
   // use fails, so that a file the tool opens can never take its number:
   // progress lines or messages would otherwise land in the pairing file. The
   // stand-ins are the ends of a pipe of the tool's own, which no other
   // descriptor can be on. Nothing may be opened when they cannot be had.
-  MissingStandIn guardStandardHandles();
+  roundrobin::MissingStandIn guardStandardHandles();
   // Ignores SIGPIPE and SIGXFSZ, which installHooks does too, and restoreHooks
   // puts back: called before the first write the tool can make, a message
   // about a missing stand-in among them.
   void ignoreWriteSignals();
 
-  ServiceResult openReadOnly(const char* name) override;
-  ServiceResult openForCreate(const char* name, bool& made) override;
-  ServiceResult truncate(Handle handle) override;
-  ServiceResult read(Handle handle, uint8_t* buffer, uint16_t count) override;
-  ServiceResult write(Handle handle, const uint8_t* bytes, uint16_t count) override;
-  ServiceResult close(Handle handle) override;
-  void whatHandleIs(Handle handle, FileFacts& facts) override;
+  roundrobin::ServiceResult openReadOnly(const char* name) override;
+  roundrobin::ServiceResult openForCreate(const char* name, bool& made) override;
+  roundrobin::ServiceResult truncate(roundrobin::Handle handle) override;
+  roundrobin::ServiceResult read(roundrobin::Handle handle, uint8_t* buffer,
+                                 uint16_t count) override;
+  roundrobin::ServiceResult write(roundrobin::Handle handle, const uint8_t* bytes,
+                                  uint16_t count) override;
+  roundrobin::ServiceResult closeHandle(roundrobin::Handle handle) override;
+  void whatHandleIs(roundrobin::Handle handle, roundrobin::FileFacts& facts) override;
   const char* describe(uint16_t code) override;
   void installHooks(void (*breakHook)()) override;
   void restoreHooks() override;
   [[noreturn]] void terminate(uint8_t status) override;
 
  private:
-  ServiceResult openWith(const char* name, int flags);
-  ServiceResult openOwnSocket(const char* name);
+  roundrobin::ServiceResult openWith(const char* name, int flags);
+  roundrobin::ServiceResult openOwnSocket(const char* name);
   // What a status query (0: it succeeded, with status) says.
-  void factsOf(int queried, const struct stat& status, FileFacts& facts);
-  bool isStandIn(Handle handle) const {
-    return handle <= StdErrorHandle && (standIns_ >> handle & 1) != 0;
+  void factsOf(int queried, const struct stat& status, roundrobin::FileFacts& facts);
+  bool isStandIn(roundrobin::Handle handle) const {
+    return handle <= roundrobin::StdErrorHandle && (standIns_ >> handle & 1) != 0;
   }
 
   bool writeSignalsIgnored_ = false;

@@ -1,5 +1,7 @@
 #include "scheduler/command_line.h"
 
+namespace roundrobin {
+
 namespace {
 
 bool isSeparator(uint8_t byte) {
@@ -42,3 +44,5 @@ ByteText argumentWord(const CommandTail& tail, int16_t k) {
   });
   return found;
 }
+
+}  // namespace roundrobin

@@ -6,6 +6,8 @@
 
 #include "textio/byte_text.h"
 
+namespace roundrobin {
+
 // The text after the program's name, as the parts the system hands over,
 // each zero-terminated; the parts stand joined by one separator each.
 struct CommandTail {
@@ -16,3 +18,5 @@ struct CommandTail {
 int16_t argumentCount(const CommandTail& tail);
 // The k-th word (from 1), read in place; empty when there are fewer words.
 ByteText argumentWord(const CommandTail& tail, int16_t k);
+
+}  // namespace roundrobin

@@ -2,6 +2,8 @@
 
 #include <stddef.h>
 
+namespace roundrobin {
+
 SlotPair pickPair(TakenFlags& taken, int16_t slotCount, int16_t roundNumber, int16_t pairingIndex) {
   // Index-sized integers hold every 16-bit value, negative ones included, and
   // index the flags with no conversion at each step of a search.
@@ -21,3 +23,5 @@ SlotPair pickPair(TakenFlags& taken, int16_t slotCount, int16_t roundNumber, int
   taken[secondSlot] = true;
   return SlotPair{static_cast<int16_t>(firstSlot), static_cast<int16_t>(secondSlot)};
 }
+
+}  // namespace roundrobin

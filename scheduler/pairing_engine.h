@@ -3,6 +3,8 @@
 
 #include <stdint.h>
 
+namespace roundrobin {
+
 constexpr int16_t MaxSlots = 32;
 
 // Per-round flags, indexed by slot number 1 to MaxSlots; index 0 is never used.
@@ -20,3 +22,5 @@ struct SlotPair {
 // slotCount / 2 in turn after the flags are cleared. Outside it the upward
 // search has no bound.
 SlotPair pickPair(TakenFlags& taken, int16_t slotCount, int16_t roundNumber, int16_t pairingIndex);
+
+}  // namespace roundrobin

@@ -4,6 +4,8 @@
 #include "textio/io_result.h"
 #include "textio/text_reading.h"
 
+namespace roundrobin {
+
 RosterOutcome readRoster() {
   SchedulerState& s = Scheduler;
   s.slotCount = 0;
@@ -39,3 +41,5 @@ bool rosterBeginsWithByteOrderMark() {
   if (pair == 0xFFFE || pair == 0xFEFF) return true;
   return pair == 0xEFBB && first.length > 2 && first.chars[2] == 0xBF;
 }
+
+}  // namespace roundrobin

@@ -1,6 +1,8 @@
 // Reading the roster into its slots, one participant per line.
 #pragma once
 
+namespace roundrobin {
+
 enum class RosterOutcome {
   Read,
   TooManyNames,
@@ -20,3 +22,5 @@ bool rosterHoldsLineFeed();
 // file, or UTF-8's (EF BB BF), as Notepad's "UTF-8 with BOM" does. The first
 // name then begins with the mark, and a UTF-16 roster's names hold NUL bytes.
 bool rosterBeginsWithByteOrderMark();
+
+}  // namespace roundrobin

@@ -8,6 +8,8 @@
 #include "textio/standard_files.h"
 #include "textio/text_writing.h"
 
+namespace roundrobin {
+
 namespace {
 
 // False when the roster cannot be opened: the run has failed already.
@@ -123,3 +125,5 @@ int16_t runScheduler(const CommandTail& tail) {
   close(s.PairingFile);
   return 0;
 }
+
+}  // namespace roundrobin

@@ -1,3 +1,7 @@
 #include "scheduler/scheduler_state.h"
 
+namespace roundrobin {
+
 SchedulerState Scheduler = {};
+
+}  // namespace roundrobin

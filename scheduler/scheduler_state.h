@@ -7,6 +7,8 @@
 #include "textio/byte_text.h"
 #include "textio/text_file.h"
 
+namespace roundrobin {
+
 constexpr uint16_t MaxNameLength = 255;
 
 struct SchedulerState {
@@ -24,3 +26,5 @@ struct SchedulerState {
 };
 
 extern SchedulerState Scheduler;
+
+}  // namespace roundrobin

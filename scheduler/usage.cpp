@@ -4,6 +4,8 @@
 #include "textio/system_services.h"
 #include "textio/text_writing.h"
 
+namespace roundrobin {
+
 namespace {
 
 bool isWord(ByteText word, const char* text) {
@@ -53,3 +55,5 @@ void writeUsage() {
 void writeVersion() {
   writeLines("roundrobin " ROUNDROBIN_VERSION "\n");
 }
+
+}  // namespace roundrobin

@@ -4,6 +4,8 @@
 
 #include "scheduler/command_line.h"
 
+namespace roundrobin {
+
 enum class Request { Schedule, Usage, Version };
 
 // Usage when the whole command line is the one word --help (or the
@@ -15,3 +17,5 @@ Request requestOf(const CommandTail& tail);
 // the tool's name and version.
 void writeUsage();
 void writeVersion();
+
+}  // namespace roundrobin

@@ -11,15 +11,10 @@
 #include <thread>
 #include <vector>
 
+#include "tests/test_shorthands.h"
 #include "tests/tool_run.h"
 
 namespace {
-
-std::string names(int count) {
-  std::vector<std::string> lines;
-  for (int i = 1; i <= count; ++i) lines.push_back("P" + std::to_string(i));
-  return crlf(lines);
-}
 
 class Binary : public ::testing::Test {
  protected:

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+using namespace roundrobin;
+
 namespace {
 
 struct WordCase {

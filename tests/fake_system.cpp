@@ -6,6 +6,8 @@
 #include "scheduler/scheduler_state.h"
 #include "textio/process_frame.h"
 
+using namespace roundrobin;
+
 FakeSystem::FakeSystem() {
   files[In] = FakeFile{};
   files[Out] = FakeFile{};
@@ -94,7 +96,7 @@ ServiceResult FakeSystem::write(Handle handle, const uint8_t* bytes, uint16_t co
   return ServiceResult{static_cast<uint16_t>(taken), {}};
 }
 
-ServiceResult FakeSystem::close(Handle handle) {
+ServiceResult FakeSystem::closeHandle(Handle handle) {
   if (Failure failure = begin("close", handle, 0); failure.code != 0) return {0, failure};
   handles_.erase(handle);
   return ServiceResult{0, {}};

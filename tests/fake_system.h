@@ -22,7 +22,7 @@ struct FakeFile {
 
 struct FakeRequest {
   std::string op;  // "open", "create", "truncate", "read", "write", "close"
-  Handle handle;
+  roundrobin::Handle handle;
   uint16_t count;
   std::string bytes;  // what a write handed over
   bool operator==(const FakeRequest&) const = default;
@@ -33,7 +33,7 @@ struct Terminated {
   uint8_t status;
 };
 
-class FakeSystem final : public SystemServices {
+class FakeSystem final : public roundrobin::SystemServices {
  public:
   // The standard handles 0, 1 and 2 are these files.
   static constexpr const char* In = "<stdin>";
@@ -50,8 +50,8 @@ class FakeSystem final : public SystemServices {
 
   // The nth (from 1) call of op fails with code.
   void failCall(const std::string& op, int nth, uint16_t code,
-                CodeSource source = CodeSource::System) {
-    failures_[{op, nth}] = Failure{code, source};
+                roundrobin::CodeSource source = roundrobin::CodeSource::System) {
+    failures_[{op, nth}] = roundrobin::Failure{code, source};
   }
   // The nth write transfers only count bytes.
   void shortWrite(int nth, uint16_t count) { shortWrites_[nth] = count; }
@@ -59,36 +59,39 @@ class FakeSystem final : public SystemServices {
   void breakDuring(const std::string& op, int nth) { breaks_[{op, nth}] = true; }
   // The ops of the requests made, in order, written as "open create read ...".
   std::string requestLog() const;
-  std::vector<FakeRequest> writesTo(Handle handle) const;
-  std::vector<uint16_t> writeCounts(Handle handle) const;  // the sizes of those writes
+  std::vector<FakeRequest> writesTo(roundrobin::Handle handle) const;
+  std::vector<uint16_t> writeCounts(roundrobin::Handle handle) const;  // the sizes of those writes
 
-  ServiceResult openReadOnly(const char* name) override;
+  roundrobin::ServiceResult openReadOnly(const char* name) override;
   // Opens without truncating; a name of no file makes one.
-  ServiceResult openForCreate(const char* name, bool& made) override;
-  ServiceResult truncate(Handle handle) override;
-  ServiceResult read(Handle handle, uint8_t* buffer, uint16_t count) override;
-  ServiceResult write(Handle handle, const uint8_t* bytes, uint16_t count) override;
-  ServiceResult close(Handle handle) override;
+  roundrobin::ServiceResult openForCreate(const char* name, bool& made) override;
+  roundrobin::ServiceResult truncate(roundrobin::Handle handle) override;
+  roundrobin::ServiceResult read(roundrobin::Handle handle, uint8_t* buffer,
+                                 uint16_t count) override;
+  roundrobin::ServiceResult write(roundrobin::Handle handle, const uint8_t* bytes,
+                                  uint16_t count) override;
+  roundrobin::ServiceResult closeHandle(roundrobin::Handle handle) override;
   // A handle answers as its file does: a device, a stream (a pipe), or a
   // regular file, each told by its name; a handle not open is Unknown. What
   // handleFacts holds is answered instead.
-  void whatHandleIs(Handle handle, FileFacts& facts) override;
+  void whatHandleIs(roundrobin::Handle handle, roundrobin::FileFacts& facts) override;
   const char* describe(uint16_t code) override;
-  MissingStandIn guardStandardHandles() { return missingStandIn; }
+  roundrobin::MissingStandIn guardStandardHandles() { return missingStandIn; }
   void installHooks(void (*breakHook)()) override;
   void restoreHooks() override;
   [[noreturn]] void terminate(uint8_t status) override;
 
-  std::map<Handle, FileFacts> handleFacts;
+  std::map<roundrobin::Handle, roundrobin::FileFacts> handleFacts;
   // POSIX's, but for the code of a name too long.
-  PlatformDescription description = {"\n",
-                                     3,
-                                     Failure{36, CodeSource::System},
-                                     Failure{2, CodeSource::System},
-                                     Failure{21, CodeSource::System},
-                                     nullptr};
+  roundrobin::PlatformDescription description = {
+      "\n",
+      3,
+      roundrobin::Failure{36, roundrobin::CodeSource::System},
+      roundrobin::Failure{2, roundrobin::CodeSource::System},
+      roundrobin::Failure{21, roundrobin::CodeSource::System},
+      nullptr};
   // What guardStandardHandles answers.
-  MissingStandIn missingStandIn = {-1, 0};
+  roundrobin::MissingStandIn missingStandIn = {-1, 0};
   void (*breakHook)() = nullptr;
   int hookInstalls = 0;
   int hookRestores = 0;
@@ -98,16 +101,17 @@ class FakeSystem final : public SystemServices {
     std::string name;
     size_t position = 0;
   };
-  Failure begin(const std::string& op, Handle handle, uint16_t count, std::string bytes = {});
+  roundrobin::Failure begin(const std::string& op, roundrobin::Handle handle, uint16_t count,
+                            std::string bytes = {});
   std::string resolve(const std::string& name) const;
-  FileFacts factsOfFile(const std::string& name);
-  std::map<Handle, OpenHandle> handles_;
+  roundrobin::FileFacts factsOfFile(const std::string& name);
+  std::map<roundrobin::Handle, OpenHandle> handles_;
   std::map<std::string, int> calls_;
-  std::map<std::pair<std::string, int>, Failure> failures_;
+  std::map<std::pair<std::string, int>, roundrobin::Failure> failures_;
   std::map<std::string, uint64_t> indexes_;  // a number for each file a name or handle is on
   std::map<std::pair<std::string, int>, bool> breaks_;
   std::map<int, uint16_t> shortWrites_;
-  Handle nextHandle_ = 5;
+  roundrobin::Handle nextHandle_ = 5;
 };
 
 // Installs the fake and clears every process-wide variable, as a new process has them.

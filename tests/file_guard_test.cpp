@@ -12,6 +12,8 @@
 #include "textio/io_result.h"
 #include "textio/standard_files.h"
 
+using namespace roundrobin;
+
 namespace {
 
 // Numbered as a platform numbers its files: on volume 1 unless told.
@@ -71,10 +73,6 @@ struct Row {
 const FileFacts ClosedHandle = facts(FileKind::Nothing);
 const FileFacts Terminal = facts(FileKind::Device);
 
-constexpr Failure textRule(uint16_t code) {
-  return Failure{code, CodeSource::TextLayer};
-}
-
 constexpr Failure system(uint16_t code) {
   return Failure{code, CodeSource::System};
 }
@@ -84,49 +82,50 @@ const Row rows[] = {
     {"a handle whose query failed", untold(FileKind::Unknown, 12), regular(1), Terminal, Terminal,
      Outcome::Refused, system(12)},
     {"a query that failed and left no code", untold(FileKind::Unknown, 0), std::nullopt, Terminal,
-     Terminal, Outcome::Refused, textRule(IoMaybeBeingRead)},
+     Terminal, Outcome::Refused, textLayerFailure(IoMaybeBeingRead)},
     {"a device, the one standard output writes", facts(FileKind::Device, 3), std::nullopt,
      facts(FileKind::Device, 3), Terminal, Outcome::Kept},
     {"a block device", facts(FileKind::Block, 4), regular(5), Terminal, Terminal, Outcome::Kept},
     {"a block device being read", facts(FileKind::Block, 4), facts(FileKind::Block, 4), Terminal,
-     Terminal, Outcome::Refused, textRule(IoSameFile)},
+     Terminal, Outcome::Refused, textLayerFailure(IoSameFile)},
     {"a folder", facts(FileKind::Folder, 4), std::nullopt, Terminal, Terminal, Outcome::Refused,
      system(21)},
     {"a closed stream's stand-in", facts(FileKind::StandIn, 4), std::nullopt, Terminal, Terminal,
      Outcome::Refused, system(2)},
     {"the roster", regular(5), regular(5), regular(6), regular(6), Outcome::Refused,
-     textRule(IoSameFile)},
+     textLayerFailure(IoSameFile)},
     {"a roster whose query failed", regular(5), untold(FileKind::Unknown, 12), Terminal, Terminal,
-     Outcome::Refused, textRule(IoMaybeBeingRead)},
+     Outcome::Refused, textLayerFailure(IoMaybeBeingRead)},
     {"a roster on a FIFO of the same number", regular(5), stream(5), Terminal, Terminal,
      Outcome::Truncated},
     {"the roster's number on another volume", regular(5), onVolume(regular(5), 2), Terminal,
      Terminal, Outcome::Truncated},
     {"the roster's number on a volume that may be the same", regular(5),
      disagreeing(onVolume(regular(5), 2)), Terminal, Terminal, Outcome::Refused,
-     textRule(IoMaybeBeingRead)},
+     textLayerFailure(IoMaybeBeingRead)},
     {"standard output's file", regular(5), regular(6), regular(5), regular(5), Outcome::Shared},
     {"standard output's file on another volume", regular(5), std::nullopt, onVolume(regular(5), 2),
      Terminal, Outcome::Truncated},
     {"standard output's number on a volume that may be the same", regular(5), std::nullopt,
      disagreeing(onVolume(regular(5), 2)), Terminal, Outcome::Refused,
-     textRule(IoMaybeStandardOutput)},
+     textLayerFailure(IoMaybeStandardOutput)},
     {"standard output's file on a volume its handle does not tell", onVolume(regular(5), 9),
      std::nullopt, onVolume(regular(5), 0), Terminal, Outcome::Shared},
     {"another file of that number, where the volume is not told", onVolume(regular(5), 9),
      std::nullopt, onVolume(regular(5), 0, 7, 65), Terminal, Outcome::Truncated},
     {"standard output unknown", regular(5), std::nullopt, untold(FileKind::Unknown, 12), regular(5),
-     Outcome::Refused, textRule(IoMaybeStandardOutput)},
+     Outcome::Refused, textLayerFailure(IoMaybeStandardOutput)},
     {"standard output closed", regular(5), std::nullopt, ClosedHandle, Terminal,
      Outcome::Truncated},
     {"standard output on a file it cannot tell", regular(5), std::nullopt, facts(FileKind::Regular),
      Terminal, Outcome::Truncated},
     {"standard error's file", regular(5), regular(6), regular(6), regular(5), Outcome::Refused,
-     textRule(IoStandardErrorFile)},
+     textLayerFailure(IoStandardErrorFile)},
     {"standard error's number on a volume that may be the same", regular(5), std::nullopt, Terminal,
-     disagreeing(onVolume(regular(5), 2)), Outcome::Refused, textRule(IoMaybeStandardError)},
+     disagreeing(onVolume(regular(5), 2)), Outcome::Refused,
+     textLayerFailure(IoMaybeStandardError)},
     {"standard error unknown", regular(5), std::nullopt, Terminal, untold(FileKind::Unknown, 12),
-     Outcome::Refused, textRule(IoMaybeStandardError)},
+     Outcome::Refused, textLayerFailure(IoMaybeStandardError)},
     {"standard output's pipe", stream(7), regular(7), stream(7), Terminal, Outcome::Shared},
     {"a pipe, standard output unknown", stream(7), std::nullopt, untold(FileKind::Unknown, 12),
      untold(FileKind::Unknown, 12), Outcome::Kept},
@@ -217,7 +216,8 @@ TEST(FileGuard, AReaderKeepsOnlyWhatCanBeRead) {
       {"a folder", facts(FileKind::Folder, 4), system(21)},
       {"a closed stream's stand-in", facts(FileKind::StandIn, 5), system(2)},
       {"a query that failed", untold(FileKind::Unknown, 12), system(12)},
-      {"a query that said nothing", untold(FileKind::Unknown, 0), textRule(IoMaybeBeingRead)},
+      {"a query that said nothing", untold(FileKind::Unknown, 0),
+       textLayerFailure(IoMaybeBeingRead)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

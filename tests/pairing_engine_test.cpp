@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+using namespace roundrobin;
+
 namespace {
 
 struct WorkedCall {

@@ -18,6 +18,8 @@
 #include "textio/io_result.h"
 #include "textio/process_frame.h"
 
+using namespace roundrobin;
+
 namespace {
 
 enum class Fault { None, Fails, CutShort, Break };

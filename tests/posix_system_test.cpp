@@ -16,6 +16,10 @@
 #include <fstream>
 #include <string>
 
+#include "tests/test_shorthands.h"
+
+using namespace roundrobin;
+
 namespace {
 
 void (*disposition(int signal))(int) {
@@ -71,14 +75,7 @@ TEST_F(Dispositions, ABreakIgnoredAtTheStartStaysIgnored) {
 }
 
 TEST(PosixFailureCodes, DeviceLevelFailuresAndAFullDisk) {
-  constexpr CodeSource System = CodeSource::System;
-  constexpr CodeSource TextRule = CodeSource::TextLayer;
-  constexpr CodeSource Device = CodeSource::Device;
-  struct {
-    int error;
-    uint16_t code;
-    CodeSource source;
-  } cases[] = {
+  const ErrorCase cases[] = {
       {EROFS, 150, Device},
       {ENODEV, 152, Device},
       {ENOMEDIUM, 152, Device},
@@ -86,9 +83,9 @@ TEST(PosixFailureCodes, DeviceLevelFailuresAndAFullDisk) {
       {ENXIO, ENXIO, System},
       // An input/output error reads the same whichever call met it.
       {EIO, EIO, System},
-      {ENOSPC, 101, TextRule},
-      {EDQUOT, 101, TextRule},
-      {EFBIG, 101, TextRule},
+      {ENOSPC, 101, TextLayer},
+      {EDQUOT, 101, TextLayer},
+      {EFBIG, 101, TextLayer},
       {ENOENT, ENOENT, System},
       {EISDIR, EISDIR, System},
       {EPIPE, EPIPE, System},
@@ -244,7 +241,7 @@ TEST(PosixCreate, OpensWithoutTruncatingAndSaysWhetherItMadeTheFile) {
     EXPECT_EQ(contents(c.where), c.left) << c.name;
     EXPECT_EQ(posix.truncate(opened.value).failure.code, 0);
     EXPECT_EQ(contents(c.where), "") << c.name;
-    posix.close(opened.value);
+    posix.closeHandle(opened.value);
   }
   bool made = true;
   ServiceResult missing = posix.openForCreate((folder.path + "/no/such").c_str(), made);

@@ -20,6 +20,8 @@
 #include "posix/posix_system.h"
 #include "textio/io_result.h"
 
+using namespace roundrobin;
+
 namespace {
 
 std::string block(char first) {

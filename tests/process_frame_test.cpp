@@ -8,10 +8,13 @@
 #include <vector>
 
 #include "tests/fake_system.h"
+#include "tests/test_shorthands.h"
 #include "textio/failure_report.h"
 #include "textio/io_result.h"
 #include "textio/standard_files.h"
 #include "textio/text_writing.h"
+
+using namespace roundrobin;
 
 namespace {
 
@@ -117,9 +120,7 @@ TEST_F(Termination, ABreakDuringTheRoundsHandsOverStandardOutputButLosesThePairi
   ASSERT_EQ(fake.writesTo(5).size(), 2u);  // 264 bytes of lines: two blocks went out
   fake.breakDuring("write", 3);
   const std::string longLine(200, 'x');
-  EXPECT_THROW(
-      writeString(pairs, ByteText{reinterpret_cast<const uint8_t*>(longLine.data()), 200}, 0),
-      Terminated);
+  EXPECT_THROW(writeString(pairs, text(longLine), 0), Terminated);
   EXPECT_EQ(fake.terminations, std::vector<uint8_t>{255});
   EXPECT_EQ(fake.files[FakeSystem::Out].bytes, "Round 1\r\nRound 2\r\nRound 3\r\nRound 4\r\n");
   EXPECT_EQ(fake.files["pairs"].bytes.size(), 256u);  // only what went before the break
@@ -174,30 +175,27 @@ TEST_F(Termination, ReportWording) {
   bind(named, literalText("pairs.txt"));
   const std::string name100(100, 'n');
   TextFile longNamed = {};
-  bind(longNamed, ByteText{reinterpret_cast<const uint8_t*>(name100.data()), 100});
+  bind(longNamed, text(name100));
   const std::string shown = "'" + name100.substr(0, 79) + "...'";
-  constexpr CodeSource System = CodeSource::System;
-  constexpr CodeSource TextRule = CodeSource::TextLayer;
-  constexpr CodeSource Device = CodeSource::Device;
   const std::vector<ReportCase> cases = {
       // Refused for its length before any request, whatever code the system has for it.
       {{{36, System}, FailedStep::Open, &longNamed},
        "cannot open " + shown + ": file names are limited to 79 bytes"},
       {{{3, System}, FailedStep::Create, &longNamed},
        "cannot create " + shown + ": file names are limited to 79 bytes"},
-      {{{IoNotOpen, TextRule}, FailedStep::Close, &longNamed},
+      {{{IoNotOpen, TextLayer}, FailedStep::Close, &longNamed},
        "cannot close " + shown + ": file not open"},
-      {{{IoWriteIncomplete, TextRule}, FailedStep::Write, &named},
+      {{{IoWriteIncomplete, TextLayer}, FailedStep::Write, &named},
        "cannot write 'pairs.txt': disk full"},
-      {{{IoSameFile, TextRule}, FailedStep::Create, &named},
+      {{{IoSameFile, TextLayer}, FailedStep::Create, &named},
        "cannot create 'pairs.txt': it is the file being read"},
-      {{{IoStandardErrorFile, TextRule}, FailedStep::Create, &named},
+      {{{IoStandardErrorFile, TextLayer}, FailedStep::Create, &named},
        "cannot create 'pairs.txt': it is the file standard error writes"},
-      {{{IoMaybeBeingRead, TextRule}, FailedStep::Create, &named},
+      {{{IoMaybeBeingRead, TextLayer}, FailedStep::Create, &named},
        "cannot create 'pairs.txt': it may be the file being read"},
-      {{{IoMaybeStandardOutput, TextRule}, FailedStep::Create, &named},
+      {{{IoMaybeStandardOutput, TextLayer}, FailedStep::Create, &named},
        "cannot create 'pairs.txt': it may be standard output's file"},
-      {{{IoMaybeStandardError, TextRule}, FailedStep::Create, &named},
+      {{{IoMaybeStandardError, TextLayer}, FailedStep::Create, &named},
        "cannot create 'pairs.txt': it may be standard error's file"},
       {{{152, Device}, FailedStep::Open, &named}, "cannot open 'pairs.txt': device not ready"},
       {{{150, Device}, FailedStep::Create, &named},

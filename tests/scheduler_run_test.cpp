@@ -9,17 +9,14 @@
 
 #include "scheduler/scheduler_state.h"
 #include "tests/fake_system.h"
+#include "tests/test_shorthands.h"
 #include "textio/io_result.h"
 #include "textio/process_frame.h"
 #include "textio/standard_files.h"
 
-namespace {
+using namespace roundrobin;
 
-std::string names(int count) {
-  std::string roster;
-  for (int i = 1; i <= count; ++i) roster += "P" + std::to_string(i) + "\r\n";
-  return roster;
-}
+namespace {
 
 class SchedulerRun : public ::testing::Test {
  protected:

@@ -4,22 +4,15 @@
 #include <string>
 
 #include "tests/fake_system.h"
+#include "tests/test_shorthands.h"
 #include "textio/io_result.h"
 #include "textio/standard_files.h"
 #include "textio/text_reading.h"
 #include "textio/text_writing.h"
 
+using namespace roundrobin;
+
 namespace {
-
-// A file keeps a view of the name it is bound to, so the bytes must outlive
-// the binding: literals do, and so do the strings a test keeps.
-ByteText text(const std::string& s) {
-  return ByteText{reinterpret_cast<const uint8_t*>(s.data()), static_cast<uint32_t>(s.size())};
-}
-
-ByteText text(const char* s) {
-  return ByteText{reinterpret_cast<const uint8_t*>(s), static_cast<uint32_t>(strlen(s))};
-}
 
 class TextFiles : public ::testing::Test {
  protected:

@@ -7,7 +7,10 @@
 #include <vector>
 
 #include "tests/fake_system.h"
+#include "tests/test_shorthands.h"
 #include "textio/io_result.h"
+
+using namespace roundrobin;
 
 namespace {
 
@@ -25,7 +28,7 @@ class TextReading : public ::testing::Test {
 
   void openFile(const std::string& bytes, uint16_t chunk = UINT16_MAX) {
     fake.files["roster"] = FakeFile{bytes, false, SIZE_MAX, chunk};
-    bind(file, ByteText{reinterpret_cast<const uint8_t*>("roster"), 6});
+    bind(file, text("roster"));
     openForReading(file);
   }
 
@@ -152,7 +155,7 @@ TEST_F(TextReading, AReadFailureEndsTheDataAndStays) {
 }
 
 TEST_F(TextReading, ReadingAFileNotOpenForInputStores104) {
-  bind(file, ByteText{reinterpret_cast<const uint8_t*>("out"), 3});
+  bind(file, text("out"));
   openForWriting(file);
   EXPECT_TRUE(atEnd(file));
   EXPECT_EQ(IoResult, IoNotOpenForInput);

@@ -8,14 +8,13 @@
 #include <vector>
 
 #include "tests/fake_system.h"
+#include "tests/test_shorthands.h"
 #include "textio/io_result.h"
 #include "textio/standard_files.h"
 
-namespace {
+using namespace roundrobin;
 
-ByteText text(const char* s) {
-  return ByteText{reinterpret_cast<const uint8_t*>(s), static_cast<uint32_t>(strlen(s))};
-}
+namespace {
 
 class TextWriting : public ::testing::Test {
  protected:

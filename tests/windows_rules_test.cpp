@@ -6,22 +6,18 @@
 #include <cstring>
 #include <string>
 
+#include "tests/test_shorthands.h"
 #include "textio/device_errors.h"
 #include "textio/io_result.h"
 #include "windows/command_tail.h"
 #include "windows/win32_codes.h"
 
+using namespace roundrobin;
+
 namespace {
 
 TEST(WindowsFailureCodes, DosNumbersStayTheDiskFullsAre101AndDeviceErrorsAreTheCriticalNumbers) {
-  constexpr CodeSource System = CodeSource::System;
-  constexpr CodeSource TextRule = CodeSource::TextLayer;
-  constexpr CodeSource Device = CodeSource::Device;
-  struct {
-    uint32_t error;
-    uint16_t code;
-    CodeSource source;
-  } cases[] = {
+  const ErrorCase cases[] = {
       {2, 2, System},
       {3, 3, System},
       {4, 4, System},
@@ -34,8 +30,8 @@ TEST(WindowsFailureCodes, DosNumbersStayTheDiskFullsAre101AndDeviceErrorsAreTheC
       {123, 123, System},
       {206, 206, System},
       {267, 267, System},
-      {112, 101, TextRule},
-      {39, 101, TextRule},
+      {112, 101, TextLayer},
+      {39, 101, TextLayer},
       {19, 150, Device},
       {20, 151, Device},
       {21, 152, Device},

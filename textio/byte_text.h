@@ -3,6 +3,8 @@
 
 #include <stdint.h>
 
+namespace roundrobin {
+
 // Bytes owned by someone else (a command-line word, a literal, a name).
 struct ByteText {
   const uint8_t* bytes;
@@ -36,3 +38,5 @@ inline void storeString(Str255& s, ByteText source) {
 inline bool holdsByte(const Str255& s, uint8_t byte) {
   return __builtin_memchr(s.chars, byte, s.length) != nullptr;
 }
+
+}  // namespace roundrobin

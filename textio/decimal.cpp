@@ -1,5 +1,7 @@
 #include "textio/decimal.h"
 
+namespace roundrobin {
+
 namespace {
 
 // In unsigned arithmetic, so that the lowest value has its digits too.
@@ -24,3 +26,5 @@ void putDecimal(int32_t value, uint8_t* to, uint16_t length) {
   } while (magnitude != 0);
   if (value < 0) *--at = '-';
 }
+
+}  // namespace roundrobin

@@ -4,9 +4,13 @@
 
 #include <stdint.h>
 
+namespace roundrobin {
+
 constexpr uint16_t MaxDecimalLength = 11;  // "-2147483648"
 
 // The number of characters in the decimal form of value, 1 to 11.
 uint16_t decimalLength(int32_t value);
 // Writes the decimal form of value, decimalLength(value) characters, from to.
 void putDecimal(int32_t value, uint8_t* to, uint16_t length);
+
+}  // namespace roundrobin

@@ -1,5 +1,7 @@
 #include "textio/device_errors.h"
 
+namespace roundrobin {
+
 namespace {
 
 // By device error number.
@@ -31,3 +33,5 @@ const char* deviceErrorMeaning(uint16_t code) {
   if (!isDeviceErrorCode(code) || number >= sizeof meanings / sizeof meanings[0]) return nullptr;
   return meanings[number];
 }
+
+}  // namespace roundrobin

@@ -4,6 +4,8 @@
 
 #include <stdint.h>
 
+namespace roundrobin {
+
 constexpr uint16_t DeviceErrorBase = 150;
 constexpr uint16_t DeviceErrorCount = 32;
 
@@ -20,3 +22,5 @@ inline bool isDeviceErrorCode(uint16_t code) {
 
 // What the device error behind code means, for the user; null when unnamed.
 const char* deviceErrorMeaning(uint16_t code);
+
+}  // namespace roundrobin

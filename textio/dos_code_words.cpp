@@ -1,5 +1,7 @@
 #include "textio/dos_code_words.h"
 
+namespace roundrobin {
+
 const char* dosCodeWords(uint16_t code) {
   // Each code's byte, then its words: a list scanned in fewer bytes than a
   // switch, which the DOS edition has to count.
@@ -20,3 +22,5 @@ const char* dosCodeWords(uint16_t code) {
   }
   return nullptr;
 }
+
+}  // namespace roundrobin

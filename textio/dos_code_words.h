@@ -4,5 +4,9 @@
 
 #include <stdint.h>
 
+namespace roundrobin {
+
 // The words for code; null for a code not in the list.
 const char* dosCodeWords(uint16_t code);
+
+}  // namespace roundrobin

@@ -3,6 +3,8 @@
 
 #include <stdint.h>
 
+namespace roundrobin {
+
 // A system's own code may have the number of one of the text layer's codes
 // or of a device error's: where it comes from tells how it reads.
 enum class CodeSource : uint8_t {
@@ -15,3 +17,5 @@ struct Failure {
   uint16_t code;  // 0: no failure
   CodeSource source;
 };
+
+}  // namespace roundrobin

@@ -5,6 +5,8 @@
 #include "textio/system_services.h"
 #include "textio/text_file.h"
 
+namespace roundrobin {
+
 namespace {
 
 // By FailedStep, in its order.
@@ -82,3 +84,5 @@ void reportFailure(const FailureRecord& failure) {
   appendReason(line, failure);
   sendMessage(line);
 }
+
+}  // namespace roundrobin

@@ -3,5 +3,9 @@
 
 #include "textio/io_result.h"
 
+namespace roundrobin {
+
 // "roundrobin: cannot write 'pairs.txt': disk full", for the given failure.
 void reportFailure(const FailureRecord& failure);
+
+}  // namespace roundrobin

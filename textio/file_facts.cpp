@@ -1,5 +1,7 @@
 #include "textio/file_facts.h"
 
+namespace roundrobin {
+
 namespace {
 
 bool sameBytes(const uint8_t* one, const uint8_t* other, uint16_t count) {
@@ -26,3 +28,5 @@ FileMatch compareFiles(const FileFacts& one, const FileFacts& other) {
   if (sameBytes(a.bytes, b.bytes, from)) return FileMatch::Same;
   return a.volumeMayDisagree || b.volumeMayDisagree ? FileMatch::Maybe : FileMatch::Other;
 }
+
+}  // namespace roundrobin

@@ -6,6 +6,8 @@
 
 #include "textio/failure.h"
 
+namespace roundrobin {
+
 enum class FileKind : uint8_t {
   Nothing,  // a handle that is closed
   Unknown,  // the query failed: it could stand for anything
@@ -58,3 +60,5 @@ enum class FileMatch : uint8_t {
 // Whether two answers stand for one file: the same kind, both identified,
 // and the same identity; maybe, where an answer could not be had.
 FileMatch compareFiles(const FileFacts& one, const FileFacts& other);
+
+}  // namespace roundrobin

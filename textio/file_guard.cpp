@@ -3,6 +3,8 @@
 #include "textio/io_result.h"
 #include "textio/system_services.h"
 
+namespace roundrobin {
+
 Failure OpenRefusal;
 
 namespace {
@@ -100,3 +102,5 @@ OpenAction judgeOpen(const FileFacts& opened, bool forWriting, bool made,
   if (opened.kind == FileKind::Stream) return againstStandardHandles(opened);
   return judgeFile(opened, filesInUse);
 }
+
+}  // namespace roundrobin

@@ -9,6 +9,8 @@
 #include "textio/file_facts.h"
 #include "textio/text_file.h"
 
+namespace roundrobin {
+
 enum class OpenAction : uint8_t {
   Truncate,             // empty the file, and use the handle
   Keep,                 // use the handle as it is
@@ -23,3 +25,5 @@ OpenAction judgeOpen(const FileFacts& opened, bool forWriting, bool made,
                      const TextFile* filesInUse);
 // After Refuse: what the refusal is to be stored as.
 extern Failure OpenRefusal;
+
+}  // namespace roundrobin

@@ -5,6 +5,8 @@
 
 #include "textio/failure.h"
 
+namespace roundrobin {
+
 struct TextFile;
 
 // Codes the text layer stores of its own.
@@ -41,3 +43,5 @@ void storeFailure(Failure failure, FailedStep step, const TextFile& file);
 inline Failure textLayerFailure(uint16_t code) {
   return Failure{code, CodeSource::TextLayer};
 }
+
+}  // namespace roundrobin

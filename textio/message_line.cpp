@@ -3,6 +3,8 @@
 #include "textio/decimal.h"
 #include "textio/system_services.h"
 
+namespace roundrobin {
+
 namespace {
 
 void appendByte(MessageLine& line, uint8_t byte) {
@@ -66,3 +68,5 @@ void sendMessage(MessageLine& line) {
   for (; *end != 0; ++end) line.chars[line.length++] = static_cast<uint8_t>(*end);
   services().write(StdErrorHandle, line.chars, line.length);
 }
+
+}  // namespace roundrobin

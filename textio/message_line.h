@@ -5,6 +5,8 @@
 
 #include "textio/text_file.h"
 
+namespace roundrobin {
+
 constexpr uint16_t MaxMessageLength = 320;
 
 struct MessageLine {
@@ -19,3 +21,5 @@ void appendNumber(MessageLine& line, int32_t value);
 void appendFileName(MessageLine& line, const TextFile& file);
 // Ends the line and hands it to standard error; a failure there is ignored.
 void sendMessage(MessageLine& line);
+
+}  // namespace roundrobin

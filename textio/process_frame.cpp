@@ -6,6 +6,8 @@
 #include "textio/system_services.h"
 #include "textio/text_file.h"
 
+namespace roundrobin {
+
 int16_t ExitCode = 0;
 
 void clearProcessState() {
@@ -45,3 +47,5 @@ void endProcess(int16_t code) {
 void breakHook() {
   endProcess(ExitBreak);
 }
+
+}  // namespace roundrobin

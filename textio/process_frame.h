@@ -6,6 +6,8 @@
 #include "textio/stand_in_report.h"
 #include "textio/system_services.h"
 
+namespace roundrobin {
+
 // The exit status is its low 8 bits: 0, 1 after a failure or a refused
 // roster, 255 after a break.
 extern int16_t ExitCode;
@@ -41,3 +43,5 @@ void beginProcess(Platform& system, const PlatformDescription& platform, const c
 [[noreturn]] void endProcess(int16_t code);
 // Where a break lands: the run is abandoned and the process ends with 255.
 [[noreturn]] void breakHook();
+
+}  // namespace roundrobin

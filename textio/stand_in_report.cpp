@@ -3,6 +3,8 @@
 #include "textio/message_line.h"
 #include "textio/system_services.h"
 
+namespace roundrobin {
+
 void reportMissingStandIn(const char* standIn, MissingStandIn missing) {
   static const char* const streams[] = {"standard input", "standard output", "standard error"};
   MessageLine line;
@@ -15,3 +17,5 @@ void reportMissingStandIn(const char* standIn, MissingStandIn missing) {
   appendText(line, services().describe(missing.error));
   sendMessage(line);
 }
+
+}  // namespace roundrobin

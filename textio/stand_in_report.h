@@ -4,6 +4,8 @@
 
 #include <stdint.h>
 
+namespace roundrobin {
+
 struct MissingStandIn {
   int16_t handle;  // 0 to 2; -1 when every closed one has its stand-in
   uint16_t error;  // the system's code for the failed open of its null device
@@ -13,3 +15,5 @@ struct MissingStandIn {
 // the stand-in is, on standard error, which may itself be the closed one:
 // then nothing is seen.
 void reportMissingStandIn(const char* standIn, MissingStandIn missing);
+
+}  // namespace roundrobin

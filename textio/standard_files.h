@@ -3,5 +3,9 @@
 
 #include "textio/text_file.h"
 
+namespace roundrobin {
+
 extern TextFile StdInput;
 extern TextFile StdOutput;
+
+}  // namespace roundrobin

@@ -1,5 +1,7 @@
 #include "textio/system_services.h"
 
+namespace roundrobin {
+
 namespace {
 SystemServices* current = nullptr;
 const PlatformDescription* currentPlatform = nullptr;
@@ -17,3 +19,5 @@ void useServices(SystemServices& implementation, const PlatformDescription& desc
   current = &implementation;
   currentPlatform = &description;
 }
+
+}  // namespace roundrobin

@@ -11,6 +11,8 @@
 #include "textio/failure.h"
 #include "textio/file_facts.h"
 
+namespace roundrobin {
+
 using Handle = uint16_t;
 
 constexpr Handle StdInputHandle = 0;
@@ -44,7 +46,7 @@ class SystemServices {
   virtual ServiceResult truncate(Handle handle) = 0;  // empties the file
   virtual ServiceResult read(Handle handle, uint8_t* buffer, uint16_t count) = 0;
   virtual ServiceResult write(Handle handle, const uint8_t* bytes, uint16_t count) = 0;
-  virtual ServiceResult close(Handle handle) = 0;
+  virtual ServiceResult closeHandle(Handle handle) = 0;
   // What a handle stands for, asked without reading or writing anything, in
   // facts. A standard handle that was closed when the process started is
   // Nothing.
@@ -64,3 +66,5 @@ class SystemServices {
 SystemServices& services();
 const PlatformDescription& platform();
 void useServices(SystemServices& implementation, const PlatformDescription& description);
+
+}  // namespace roundrobin

@@ -3,6 +3,8 @@
 #include "textio/file_guard.h"
 #include "textio/io_result.h"
 
+namespace roundrobin {
+
 namespace {
 
 // The files in use: every open file.
@@ -75,7 +77,7 @@ bool takeHandle(TextFile& file, ServiceResult result, FailedStep step) {
     action = OpenRefusal.code == 0 ? OpenAction::Keep : OpenAction::Refuse;
   }
   if (action == OpenAction::Keep) return true;
-  services().close(file.handle);  // shared or refused: this handle is let go
+  services().closeHandle(file.handle);  // shared or refused: this handle is let go
   if (action == OpenAction::ShareStandardOutput) {
     file.handle = StdOutputHandle;
     return true;
@@ -142,7 +144,7 @@ void close(TextFile& file) {
   }
   if (file.mode == Output) flushBuffer(file);
   if (file.handle >= platform().standardHandles) {
-    ServiceResult closed = services().close(file.handle);
+    ServiceResult closed = services().closeHandle(file.handle);
     if (closed.failure.code != 0) storeFailure(closed.failure, FailedStep::Close, file);
   }
   file.mode = Closed;
@@ -171,3 +173,5 @@ void flushBuffer(TextFile& file) {
 void clearFilesInUse() {
   filesInUse = nullptr;
 }
+
+}  // namespace roundrobin

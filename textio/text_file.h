@@ -6,6 +6,8 @@
 #include "textio/byte_text.h"
 #include "textio/system_services.h"
 
+namespace roundrobin {
+
 constexpr uint16_t TextBufferSize = 128;
 // Room past the buffer's end, never flushed, that the write steps' fixed
 // moves may fill (text_writing.cpp).
@@ -49,3 +51,5 @@ void flushBuffer(TextFile& file);
 
 // Forgets the files in use; the process start and tests begin from nothing.
 void clearFilesInUse();
+
+}  // namespace roundrobin

@@ -2,6 +2,8 @@
 
 #include "textio/io_result.h"
 
+namespace roundrobin {
+
 namespace {
 
 // The checks every read operation begins with.
@@ -71,3 +73,5 @@ void skipLine(TextFile& file) {
     }
   }
 }
+
+}  // namespace roundrobin

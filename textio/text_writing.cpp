@@ -3,6 +3,8 @@
 #include "textio/decimal.h"
 #include "textio/io_result.h"
 
+namespace roundrobin {
+
 namespace {
 
 // The fixed moves. Between operations bufferPos is below TextBufferSize
@@ -174,3 +176,5 @@ void writeLineEnd(TextFile& file) {
   placeShortText(file, LineEnd, 2);
   if (file.isDevice || file.sharesHandle) flushBuffer(file);
 }
+
+}  // namespace roundrobin

@@ -7,8 +7,12 @@
 #include "textio/byte_text.h"
 #include "textio/text_file.h"
 
+namespace roundrobin {
+
 void writeString(TextFile& file, ByteText text, int16_t width);
 void writeString(TextFile& file, const Str255& text, int16_t width);
 void writeChar(TextFile& file, uint8_t c, int16_t width);
 void writeInteger(TextFile& file, int32_t value, int16_t width);
 void writeLineEnd(TextFile& file);
+
+}  // namespace roundrobin

@@ -5,6 +5,8 @@
 #include "textio/message_line.h"
 #include "windows/command_tail.h"
 
+using namespace roundrobin;
+
 namespace {
 
 // A command line holds at most 32,767 UTF-16 units, and no ANSI code page

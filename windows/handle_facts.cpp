@@ -2,6 +2,8 @@
 
 #include "windows/win32_codes.h"
 
+using namespace roundrobin;
+
 namespace {
 
 void queryFailed(DWORD error, FileFacts& facts) {

@@ -7,4 +7,4 @@
 #include "textio/file_facts.h"
 
 // A pipe has no identity here, and is never found the same as another.
-void factsOfHandle(HANDLE handle, FileFacts& facts);
+void factsOfHandle(HANDLE handle, roundrobin::FileFacts& facts);

@@ -4,6 +4,8 @@
 #include "textio/dos_code_words.h"
 #include "textio/io_result.h"
 
+using namespace roundrobin;
+
 Failure windowsFailure(uint32_t error) {
   using namespace win32;
   if (error == ErrorDiskFull || error == ErrorHandleDiskFull) {

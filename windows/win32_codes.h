@@ -50,7 +50,7 @@ constexpr uint16_t UnknownWindowsFailure = 0xFFFF;
 // the system's own (Windows kept DOS's numbers); the text layer's 101 for a
 // full disk; DeviceErrorBase plus the DOS critical-error number for the
 // device errors 19 to 31.
-Failure windowsFailure(uint32_t error);
+roundrobin::Failure windowsFailure(uint32_t error);
 
 // Fixed words for the codes a run is likely to meet; null for the others.
 const char* windowsCodeWords(uint16_t code);

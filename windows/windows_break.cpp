@@ -4,6 +4,8 @@
 
 #include "textio/process_frame.h"
 
+using namespace roundrobin;
+
 namespace {
 
 // Where the main thread stands, as the watching thread sees it.

@@ -7,6 +7,8 @@
 #include "windows/ansi_words.h"
 #include "windows/windows_system.h"
 
+using namespace roundrobin;
+
 namespace {
 // There is no run-time library to run constructors: everything is constant.
 constinit WindowsSystem windows;

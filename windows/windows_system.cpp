@@ -6,6 +6,8 @@
 #include "windows/win32_codes.h"
 #include "windows/windows_break.h"
 
+using namespace roundrobin;
+
 static_assert(win32::ErrorDiskFull == ERROR_DISK_FULL &&
               win32::ErrorGenFailure == ERROR_GEN_FAILURE &&
               win32::ErrorFilenameExcedRange == ERROR_FILENAME_EXCED_RANGE &&
@@ -211,7 +213,7 @@ ServiceResult WindowsSystem::write(Handle handle, const uint8_t* bytes, uint16_t
   return ServiceResult{done, {}};
 }
 
-ServiceResult WindowsSystem::close(Handle handle) {
+ServiceResult WindowsSystem::closeHandle(Handle handle) {
   HANDLE open = systemHandle(handle);
   if (open == nullptr) return failure(win32::ErrorInvalidHandle);
   systemHandles[handle] = nullptr;
