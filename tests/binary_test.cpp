@@ -1,9 +1,12 @@
 // The real binary on real files, pipes and terminals.
 #include <errno.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <iostream>
 #include <map>
 #include <set>
 #include <sstream>
@@ -385,6 +388,48 @@ TEST_F(Binary, TheRosterIsNeverTruncatedAsItsOwnPairingFile) {
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(readFile(folder.path("p.txt")), crlf({"A B xxxx_1"}));
+}
+
+// A second process makes the pairing name a hard link to the roster and
+// removes it again, over and over, while the runs go on: whenever the run
+// opens the name, it is judged on what it opened, so the roster is never
+// emptied, whatever the name stood for a moment before.
+TEST_F(Binary, ARacingHardLinkNeverEmptiesTheRoster) {
+  const std::string roster = crlf({"A", "B", "C", "D"});
+  writeFile(folder.path("r.txt"), roster);
+  const pid_t flipper = fork();
+  ASSERT_GE(flipper, 0);
+  if (flipper == 0) {
+    execl(LINK_FLIPPER, LINK_FLIPPER, folder.path("r.txt").c_str(), folder.path("p.txt").c_str(),
+          static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  struct Stop {
+    pid_t pid;
+    ~Stop() {
+      kill(pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
+    }
+  } stop{flipper};
+  const std::string refused = "roundrobin: cannot create 'p.txt': it is the file being read\n";
+  std::map<std::string, int> outcomes;
+  for (int run = 0; run < 300; ++run) {
+    ToolRun r;
+    r.args = {"r.txt", "p.txt", "Spring"};
+    ToolResult result = runTool(folder, r);
+    ASSERT_EQ(readFile(folder.path("r.txt")), roster) << "run " << run << ": " << result.err;
+    if (result.status == 0) {
+      EXPECT_EQ(result.err, "");
+      EXPECT_EQ(result.out, progress(3));
+    } else {
+      EXPECT_EQ(result.status, 1) << result.err;
+      EXPECT_EQ(result.err, refused);
+      EXPECT_EQ(result.out, "");
+    }
+    ++outcomes[result.status == 0 ? "written" : "refused"];
+  }
+  // How the race fell, for whoever reads the log: no outcome is owed.
+  std::cout << "written " << outcomes["written"] << ", refused " << outcomes["refused"] << "\n";
 }
 
 TEST_F(Binary, TheRosterIsNeverTruncatedWhenItsOwnOpenFails) {
