@@ -2,6 +2,7 @@
 #include <errno.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <string.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -569,45 +570,6 @@ TEST_F(Binary, APairingFileThatIsStandardOutputsPipeSharesItsHandle) {
 // Named as the file standard error writes, the pairing file is not created
 // over it: that would empty what standard error keeps and mix the messages
 // into the pairing lines.
-// Every status query a run makes failing in turn (strace injects ENOMEM):
-// a fact that cannot be had counts as the answer that truncates nothing, so
-// standard output's and standard error's files are never written over, and
-// a run that cannot tell ends with a message and 1.
-TEST_F(Binary, AFailedStatusQueryNeverLetsAStandardStreamsFileBeOverwritten) {
-  if (whyNotTheToolAlone() != nullptr) GTEST_SKIP() << whyNotTheToolAlone();
-  writeFile(folder.path("roster.txt"), names(20));
-  ToolRun whole;
-  whole.args = {"roster.txt", "/dev/stdout", "T"};
-  whole.outputPath = folder.path("out.txt");
-  const std::string schedule = runTool(folder, whole).out;
-  ASSERT_GT(schedule.size(), 128u * 4);
-  for (int nth = 1; nth <= 9; ++nth) {
-    SCOPED_TRACE(nth);
-    const std::string inject = "inject=newfstatat:error=ENOMEM:when=" + std::to_string(nth);
-    ToolRun out = whole;
-    out.under = straceInjecting(inject);
-    ToolResult r = runTool(folder, out);
-    if (r.status == 127) GTEST_SKIP() << "strace is not installed (apt-get install strace)";
-    if (r.status == 0) {
-      EXPECT_EQ(r.out, schedule);
-    } else {
-      EXPECT_EQ(r.status, 1);
-      EXPECT_EQ(r.out, "");  // nothing was written at all
-      EXPECT_EQ(r.err.rfind("roundrobin: cannot ", 0), 0u) << r.err;
-    }
-    writeFile(folder.path("log"), "KEEP\n");
-    ToolRun err;
-    err.args = {"roster.txt", "log", "T"};
-    err.errorPath = folder.path("log");
-    err.appendError = true;
-    err.under = out.under;
-    r = runTool(folder, err);
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err.rfind("KEEP\nroundrobin: cannot ", 0), 0u) << r.err;
-    EXPECT_EQ(r.out, "");
-  }
-}
-
 TEST_F(Binary, APairingFileThatIsStandardErrorsFileIsRefused) {
   writeFile(folder.path("roster.txt"), crlf({"A", "B", "C", "D"}));
   writeFile(folder.path("lf.txt"), "A\nB\n");  // draws the LF warning
@@ -669,6 +631,95 @@ TEST_F(Binary, APairingFileThatIsStandardErrorsFileIsRefused) {
   r = runTool(folder, run);
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.err, crlf({"A D T_1", "B C T_1", "A C T_2", "B D T_2", "A B T_3", "C D T_3"}));
+}
+
+// How many status queries a run makes, as strace counts them; -1 where
+// strace cannot trace it (not installed, or ptrace not permitted), with why.
+int statusQueries(const TempFolder& folder, ToolRun run, std::string& why) {
+  const std::string trace = folder.path(".trace");
+  run.under = {"strace", "-o", trace, "-e", "trace=%fstat,%stat"};
+  ToolResult r = runTool(folder, run);
+  std::istringstream lines(readFile(trace));
+  int count = 0;
+  for (std::string line; std::getline(lines, line);) count += line.find("stat") != line.npos;
+  if (r.status == 127) why = "strace is not installed (apt-get install strace)";
+  if (count == 0 && why.empty()) why = "strace cannot trace here: " + r.err;
+  return count == 0 ? -1 : count;
+}
+
+// Every status query a run makes failing in turn, with each of the errors a
+// query may meet (strace injects them): a question that gets no answer
+// refuses the create, so the roster and the standard streams' files keep
+// their bytes, and the run ends with a message and 1. Only where the
+// pairing file shares standard output's handle may the run go on.
+TEST_F(Binary, EachFailedStatusQueryKeepsTheFileThatMustBeKept) {
+  if (whyNotTheToolAlone() != nullptr) GTEST_SKIP() << whyNotTheToolAlone();
+  const std::string roster = names(20);
+  writeFile(folder.path("r.txt"), roster);
+  ASSERT_EQ(link(folder.path("r.txt").c_str(), folder.path("hard").c_str()), 0);
+  ToolRun plain;
+  plain.args = {"r.txt"};
+  std::string schedule = runTool(folder, plain).out;
+  for (size_t at = 0; (at = schedule.find(" xxxx_", at)) != std::string::npos; at += 3) {
+    schedule.replace(at, 6, " T_");
+  }
+  ASSERT_GT(schedule.size(), 128u * 4);
+  const std::string keep = "KEEP\n";
+  struct {
+    const char* label;
+    std::vector<std::string> args;
+    const char* log;  // standard output's or standard error's file, holding keep
+    bool output;      // the log is standard output's, not standard error's
+    bool append;
+  } rows[] = {
+      {"the roster as word 2", {"r.txt", "r.txt", "T"}, nullptr, false, false},
+      {"a hard link to the roster", {"r.txt", "hard", "T"}, nullptr, false, false},
+      {"/dev/stdout >> log", {"r.txt", "/dev/stdout", "T"}, "log", true, true},
+      {"/dev/stdout > log", {"r.txt", "/dev/stdout", "T"}, "log", true, false},
+      {"err.txt 2>> err.txt", {"r.txt", "err.txt", "T"}, "err.txt", false, true},
+  };
+  const int errors[] = {EACCES, ELOOP, ENAMETOOLONG, ENOENT, EIO, ENOMEM};
+  for (const auto& row : rows) {
+    ToolRun run;
+    run.args = row.args;
+    if (row.log != nullptr) {
+      writeFile(folder.path(row.log), keep);
+      (row.output ? run.outputPath : run.errorPath) = folder.path(row.log);
+      (row.output ? run.appendOutput : run.appendError) = row.append;
+    }
+    std::string why;
+    const int queries = statusQueries(folder, run, why);
+    if (queries < 0) GTEST_SKIP() << why;
+    // What the log holds before the tool's own bytes, once the shell opened it.
+    const std::string before = row.append ? keep : "";
+    for (int error : errors) {
+      bool told = false;  // some run said the system's words for the error
+      for (int nth = 1; nth <= queries; ++nth) {
+        SCOPED_TRACE(std::string(row.label) + ", " + strerror(error) + " at query " +
+                     std::to_string(nth));
+        if (row.log != nullptr) writeFile(folder.path(row.log), keep);
+        run.under =
+            straceInjecting("inject=%fstat,%stat:error=" + std::string(strerrorname_np(error)) +
+                            ":when=" + std::to_string(nth));
+        ToolResult r = runTool(folder, run);
+        EXPECT_EQ(readFile(folder.path("r.txt")), roster);
+        if (row.output && r.status == 0) {
+          EXPECT_EQ(r.out, before + schedule);
+          EXPECT_EQ(r.err, "");
+          continue;
+        }
+        EXPECT_EQ(r.status, 1) << r.err;
+        EXPECT_EQ(r.out, row.output ? before : "");  // nothing was written at all
+        const std::string kept = row.log != nullptr && !row.output ? before : "";
+        EXPECT_EQ(r.err.substr(0, kept.size()), kept);
+        const std::string message = r.err.substr(kept.size());
+        EXPECT_EQ(message.rfind("roundrobin: cannot ", 0), 0u) << r.err;
+        EXPECT_EQ(message.find('\n'), message.size() - 1) << r.err;
+        told = told || message.find(strerror(error)) != std::string::npos;
+      }
+      EXPECT_TRUE(told) << row.label << ": " << strerror(error);
+    }
+  }
 }
 
 TEST_F(Binary, ADeviceAsThePairingFile) {
