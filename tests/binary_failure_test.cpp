@@ -1,6 +1,8 @@
 // The real binary when the system fails it, and when the break key ends it.
+#include <errno.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -482,6 +484,50 @@ TEST_F(ClosedStreams, TheNameOfAClosedStreamNamesNothing) {
     if (result.status == 127) GTEST_SKIP() << "strace is not installed (apt-get install strace)";
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.err, "");
+  }
+}
+
+// Whether a name reaches the stand-in is asked of the handle it opened: a
+// query that fails there, or anywhere in the run, refuses it like any other
+// that gets no answer. The run ends with 1, never on the stand-in's pipe
+// (waiting for ever to read it, or writing the schedule into it), and the
+// pairing file is as it was.
+TEST_F(ClosedStreams, AFailedQueryOfTheStandInRefusesAndEnds) {
+  if (whyNotTheToolAlone() != nullptr) GTEST_SKIP() << whyNotTheToolAlone();
+  const std::string roster = readFile(folder.path("roster.txt"));
+  struct {
+    std::vector<std::string> args;
+    int closed;
+  } rows[] = {
+      {{"/dev/stdin", "pairs.txt", "T"}, 0},
+      {{"roster.txt", "/dev/stderr", "T"}, 2},
+  };
+  for (const auto& row : rows) {
+    ToolRun run;
+    run.args = row.args;
+    run.closedStreams = {row.closed};
+    std::string why;
+    const int queries = statusQueries(folder, run, why);
+    if (queries < 0) GTEST_SKIP() << why;
+    for (int error : {ENOMEM, EINTR, EIO}) {
+      for (int nth = 1; nth <= queries; ++nth) {
+        SCOPED_TRACE(row.args[0] + " " + row.args[1] + ", " + strerror(error) + " at query " +
+                     std::to_string(nth));
+        writeFile(folder.path("pairs.txt"), "yesterday\r\n");
+        run.under = failingStatusQuery(error, nth);
+        run.under.insert(run.under.begin(), {"timeout", "10"});  // 124 where it hangs
+        ToolResult result = runTool(folder, run);
+        EXPECT_EQ(result.status, 1) << result.err;
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(readFile(folder.path("pairs.txt")), "yesterday\r\n");
+        EXPECT_EQ(readFile(folder.path("roster.txt")), roster);
+        if (row.closed == 2) {
+          EXPECT_EQ(result.err, "");  // it had nowhere to go
+        } else {
+          EXPECT_EQ(result.err.rfind("roundrobin: cannot open ", 0), 0u) << result.err;
+        }
+      }
+    }
   }
 }
 

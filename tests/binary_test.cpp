@@ -633,20 +633,6 @@ TEST_F(Binary, APairingFileThatIsStandardErrorsFileIsRefused) {
   EXPECT_EQ(r.err, crlf({"A D T_1", "B C T_1", "A C T_2", "B D T_2", "A B T_3", "C D T_3"}));
 }
 
-// How many status queries a run makes, as strace counts them; -1 where
-// strace cannot trace it (not installed, or ptrace not permitted), with why.
-int statusQueries(const TempFolder& folder, ToolRun run, std::string& why) {
-  const std::string trace = folder.path(".trace");
-  run.under = {"strace", "-o", trace, "-e", "trace=%fstat,%stat"};
-  ToolResult r = runTool(folder, run);
-  std::istringstream lines(readFile(trace));
-  int count = 0;
-  for (std::string line; std::getline(lines, line);) count += line.find("stat") != line.npos;
-  if (r.status == 127) why = "strace is not installed (apt-get install strace)";
-  if (count == 0 && why.empty()) why = "strace cannot trace here: " + r.err;
-  return count == 0 ? -1 : count;
-}
-
 // Every status query a run makes failing in turn, with each of the errors a
 // query may meet (strace injects them): a question that gets no answer
 // refuses the create, so the roster and the standard streams' files keep
@@ -698,9 +684,7 @@ TEST_F(Binary, EachFailedStatusQueryKeepsTheFileThatMustBeKept) {
         SCOPED_TRACE(std::string(row.label) + ", " + strerror(error) + " at query " +
                      std::to_string(nth));
         if (row.log != nullptr) writeFile(folder.path(row.log), keep);
-        run.under =
-            straceInjecting("inject=%fstat,%stat:error=" + std::string(strerrorname_np(error)) +
-                            ":when=" + std::to_string(nth));
+        run.under = failingStatusQuery(error, nth);
         ToolResult r = runTool(folder, run);
         EXPECT_EQ(readFile(folder.path("r.txt")), roster);
         if (row.output && r.status == 0) {

@@ -5,6 +5,7 @@
 #include <pty.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <string.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -267,4 +268,22 @@ ToolResult runTool(const TempFolder& folder, const ToolRun& run) {
   }
   if (!run.errorPath.empty()) result.err = readFile(run.errorPath);
   return result;
+}
+
+std::vector<std::string> failingStatusQuery(int error, int nth) {
+  return straceInjecting("inject=%fstat,%stat:error=" + std::string(strerrorname_np(error)) +
+                         ":when=" + std::to_string(nth));
+}
+
+int statusQueries(const TempFolder& folder, ToolRun run, std::string& why) {
+  const std::string trace = folder.path(".trace");
+  unlink(trace.c_str());
+  run.under = {"strace", "-o", trace, "-e", "trace=%fstat,%stat"};
+  ToolResult r = runTool(folder, run);
+  std::istringstream lines(readFile(trace));
+  int count = 0;
+  for (std::string line; std::getline(lines, line);) count += line.find("stat") != line.npos;
+  if (r.status == 127) why = "strace is not installed (apt-get install strace)";
+  if (count == 0 && why.empty()) why = "strace cannot trace here: " + r.err;
+  return count == 0 ? -1 : count;
 }

@@ -79,3 +79,10 @@ std::vector<std::string> straceInjecting(const std::string& inject);
 // when they are: a sanitizer's run-time makes calls and holds descriptors of
 // its own, which shift strace's counts and take from a descriptor limit.
 const char* whyNotTheToolAlone();
+// strace failing the nth status query of each kind (fstat, stat and their
+// kin) with that error, as ToolRun::under.
+std::vector<std::string> failingStatusQuery(int error, int nth);
+// How many status queries the run makes, as strace counts them (the count
+// that the when= of an injection at them runs to); -1 where strace cannot
+// trace it (not installed, or ptrace not permitted), with why.
+int statusQueries(const TempFolder& folder, ToolRun run, std::string& why);
