@@ -3,7 +3,9 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <string.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <iostream>
@@ -90,6 +92,37 @@ TEST_F(Failures, EachRunSaysWhatFailedAndLeavesWhatItSays) {
        nullptr,
        Stream::File,
        descriptorPast16Bits("2")},
+      // A socket opens by no name: it is no device, and not one that is not ready.
+      {"a socket as the pairing file",
+       {"roster.txt", "sock"},
+       "cannot create 'sock': No such device or address",
+       "",
+       yesterday},
+      // An input/output error reads the same whichever call met it.
+      {"an input/output error reading the roster, part-way: the pairing file is not opened",
+       {"roster.txt", "pairs.txt"},
+       "cannot read 'roster.txt': Input/output error",
+       "",
+       yesterday,
+       nullptr,
+       Stream::File,
+       straceInjecting("inject=read:error=EIO:when=2")},
+      {"an input/output error writing the pairing file",
+       {"roster.txt", "pairs.txt"},
+       "cannot write 'pairs.txt': Input/output error",
+       progress(3),
+       "",
+       nullptr,
+       Stream::File,
+       straceInjecting("inject=write:error=EIO:when=1")},
+      {"an input/output error writing standard output",
+       {"roster.txt", "pairs.txt"},
+       "cannot write standard output: Input/output error",
+       "",
+       schedule,
+       nullptr,
+       Stream::File,
+       straceInjecting("inject=write:error=EIO:when=2")},
       {"a pairing file in a missing folder",
        {"roster.txt", "no/such/pairs.txt"},
        "cannot create 'no/such/pairs.txt': No such file or directory",
@@ -114,6 +147,12 @@ TEST_F(Failures, EachRunSaysWhatFailedAndLeavesWhatItSays) {
        nullptr,
        Stream::ClosedPipe},
   };
+  const int sock = socket(AF_UNIX, SOCK_STREAM, 0);
+  struct sockaddr_un address = {};
+  address.sun_family = AF_UNIX;
+  ASSERT_LT(folder.path("sock").size(), sizeof address.sun_path);
+  strcpy(address.sun_path, folder.path("sock").c_str());
+  ASSERT_EQ(bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
   for (const auto& row : rows) {
     SCOPED_TRACE(row.label);
     writeFile(folder.path("pairs.txt"), yesterday);
@@ -137,6 +176,7 @@ TEST_F(Failures, EachRunSaysWhatFailedAndLeavesWhatItSays) {
     EXPECT_EQ(result.out, row.out);
     EXPECT_EQ(readFile(folder.path("pairs.txt")), row.pairs);
   }
+  close(sock);
   // A slip of the words that names another file second leaves that one.
   for (std::vector<std::string> words :
        {std::vector<std::string>{"--help", "club.txt"}, {"my club.txt"}}) {
@@ -355,6 +395,10 @@ TEST_F(ClosedStreams, WithoutAStandInNothingIsOpened) {
        "roundrobin: cannot open a pipe in place of closed standard input: Too many open files\n"},
       {{1},
        "roundrobin: cannot open a pipe in place of closed standard output: Too many open files\n"},
+      // Two closed: the pipe takes both numbers, and no number past the
+      // standard ones is there to move it to.
+      {{0, 1},
+       "roundrobin: cannot open a pipe in place of closed standard input: Too many open files\n"},
       {{2}, ""},
       {{0, 2}, ""},
   };
