@@ -72,12 +72,15 @@ class FakeSystem final : public SystemServices {
   // regular file, each told by its name; a handle not open is Unknown. What
   // handleFacts holds is answered instead.
   void whatHandleIs(Handle handle, FileFacts& facts) override;
+  // The system's words for code, "system code N"; none for wordlessCode,
+  // as Windows has none for a code its message table lacks.
   const char* describe(uint16_t code) override;
   void installHooks(void (*breakHook)()) override;
   void restoreHooks() override;
   [[noreturn]] void terminate(uint8_t status) override;
 
   std::map<Handle, FileFacts> handleFacts;
+  uint16_t wordlessCode = 0;
   // POSIX's, but for the code of a name too long.
   PlatformDescription description = {"\n",
                                      3,
