@@ -216,6 +216,37 @@ TEST_F(Failures, ADescriptorPastSixteenBitsIsAFailedOpen) {
   }
 }
 
+// Under ulimit -n 5 the run has the two numbers past the standard ones that
+// it opens at once, the roster and the pairing file; under 4 the pairing
+// file's open fails, before it is emptied.
+TEST_F(Failures, FiveDescriptorsAreEnough) {
+  if (whyNotTheToolAlone() != nullptr) GTEST_SKIP() << whyNotTheToolAlone();
+  const std::string yesterday = crlf({"A B Spring_1"});
+  const struct {
+    long limit;
+    int status;
+    std::string err;
+    std::string out;
+    std::string pairs;
+  } rows[] = {
+      {5, 0, "", progress(3),
+       crlf({"A D xxxx_1", "B C xxxx_1", "A C xxxx_2", "B D xxxx_2", "A B xxxx_3", "C D xxxx_3"})},
+      {4, 1, "roundrobin: cannot create 'pairs.txt': Too many open files\n", "", yesterday},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.limit);
+    writeFile(folder.path("pairs.txt"), yesterday);
+    ToolRun r;
+    r.args = {"roster.txt", "pairs.txt"};
+    r.descriptorLimit = row.limit;
+    ToolResult result = runTool(folder, r);
+    EXPECT_EQ(result.status, row.status);
+    EXPECT_EQ(result.err, row.err);
+    EXPECT_EQ(result.out, row.out);
+    EXPECT_EQ(readFile(folder.path("pairs.txt")), row.pairs);
+  }
+}
+
 // The limit's signal, left at its default as ulimit -f leaves it, would kill
 // the run and lose what standard output still held.
 TEST_F(Failures, AFileSizeLimitStandsInForAFullDisk) {
@@ -572,6 +603,51 @@ TEST_F(ClosedStreams, AFailedQueryOfTheStandInRefusesAndEnds) {
         }
       }
     }
+  }
+}
+
+// A standard stream whose descriptor only names a symbolic link (O_PATH) has
+// no type the tool knows: it is no file a create would empty, so a new
+// pairing file is written whole, and only the writes to that stream fail.
+// It could stand for any file, so an existing pairing file is not emptied.
+TEST_F(ClosedStreams, AStandardStreamOfNoKnownTypeIsLeftAlone) {
+  ASSERT_EQ(symlink("nowhere", folder.path("link").c_str()), 0);
+  const std::string schedule =
+      crlf({"A D xxxx_1", "B C xxxx_1", "A C xxxx_2", "B D xxxx_2", "A B xxxx_3", "C D xxxx_3"});
+  const std::string yesterday = crlf({"A B Spring_1"});
+  const struct {
+    const char* label;
+    bool output;  // standard output is the link's descriptor, else standard error is
+    bool existing;
+    int status;
+    std::string err;
+    std::string pairs;
+  } rows[] = {
+      {"standard output, a new pairing file", true, false, 1,
+       "roundrobin: cannot write standard output: Bad file descriptor\n", schedule},
+      {"standard error, a new pairing file", false, false, 0, "", schedule},
+      {"standard output, an existing pairing file", true, true, 1,
+       "roundrobin: cannot create 'pairs.txt': it may be standard output's file\n", yesterday},
+      {"standard error, an existing pairing file", false, true, 1, "", yesterday},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.label);
+    unlink(folder.path("pairs.txt").c_str());
+    if (row.existing) writeFile(folder.path("pairs.txt"), yesterday);
+    ToolRun r;
+    r.args = {"roster.txt", "pairs.txt"};
+    if (row.output) {
+      r.outputKind = Stream::PathOnly;
+      r.outputPath = folder.path("link");
+    } else {
+      r.errorKind = Stream::PathOnly;
+      r.errorPath = folder.path("link");
+    }
+    ToolResult result = runTool(folder, r);
+    EXPECT_EQ(result.status, row.status);
+    EXPECT_EQ(result.err, row.err);
+    EXPECT_EQ(result.out, row.output ? "" : progress(row.existing ? 0 : 3));
+    EXPECT_EQ(readFile(folder.path("pairs.txt")), row.pairs);
   }
 }
 

@@ -182,6 +182,18 @@ TEST_F(Binary, HelpAndVersionAloneAskAboutTheTool) {
     EXPECT_EQ(r.out, row.out);
     EXPECT_EQ(r.err, "");
   }
+  // Alone, a word that only begins, ends or is as long as one of them is a
+  // roster's name.
+  for (const char* name : {"--helpme", "X-help", "abcdef"}) {
+    SCOPED_TRACE(name);
+    writeFile(folder.path(name), crlf({"C", "D"}));
+    ToolRun run;
+    run.args = {name};
+    ToolResult r = runTool(folder, run);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, crlf({"Round 1", "C D xxxx_1"}));
+    EXPECT_EQ(r.err, "");
+  }
   // A failure to write it is one like any other.
   ToolRun full;
   full.args = {"--help"};
@@ -342,6 +354,8 @@ TEST_F(Binary, AFileNameOver79CharactersOpensNothing) {
       {std::string(77, 'u') + euro + "x", std::string(77, 'u')},
       {std::string(76, 'u') + euro + "x", std::string(76, 'u') + euro},
       {std::string(78, 'u') + "\xC3\xA9x", std::string(78, 'u')},
+      // Cut after three bytes of a four-byte character: back three steps to its lead.
+      {std::string(76, 'u') + "\xF0\x9F\x98\x80x", std::string(76, 'u')},
       {std::string(78, 'u') + "\xE9\xE9x", std::string(78, 'u') + "\xE9"},
       {std::string(79, 'u') + "\x80x", std::string(79, 'u')},
       {std::string(78, 'u') + "\xC0\x80x", std::string(78, 'u')},  // the lowest lead byte
@@ -364,6 +378,28 @@ TEST_F(Binary, AFileNameOver79CharactersOpensNothing) {
   r = runTool(folder, run);
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(readFile(folder.path(name79)), crlf({"A B xxxx_1"}));
+}
+
+// A new pairing file is made for anyone to read and write, less what the
+// umask takes away; an existing one keeps its mode.
+TEST_F(Binary, APairingFileHasTheModeTheUmaskLeaves) {
+  writeFile(folder.path("roster.txt"), crlf({"A", "B"}));
+  for (int mask : {027, 0}) {
+    SCOPED_TRACE(mask);
+    unlink(folder.path("pairs.txt").c_str());
+    ToolRun run;
+    run.args = {"roster.txt", "pairs.txt"};
+    run.creationMask = mask;
+    EXPECT_EQ(runTool(folder, run).status, 0);
+    struct stat made;
+    ASSERT_EQ(stat(folder.path("pairs.txt").c_str(), &made), 0);
+    EXPECT_EQ(made.st_mode & 07777, 0666u & ~static_cast<unsigned>(mask));
+    ASSERT_EQ(chmod(folder.path("pairs.txt").c_str(), 0600), 0);
+    EXPECT_EQ(runTool(folder, run).status, 0);
+    ASSERT_EQ(stat(folder.path("pairs.txt").c_str(), &made), 0);
+    EXPECT_EQ(made.st_mode & 07777, 0600u);
+    EXPECT_EQ(pairs(), crlf({"A B xxxx_1"}));
+  }
 }
 
 TEST_F(Binary, TheRosterIsNeverTruncatedAsItsOwnPairingFile) {

@@ -87,6 +87,8 @@ Ends connect(Stream kind, const std::string& filePath, bool forInput, bool appen
     ends.child =
         forInput ? open(filePath.c_str(), O_RDONLY)
                  : open(filePath.c_str(), O_WRONLY | O_CREAT | (append ? O_APPEND : O_TRUNC), 0644);
+  } else if (kind == Stream::PathOnly) {
+    ends.child = open(filePath.c_str(), O_PATH | O_NOFOLLOW);
   } else if (kind == Stream::Socket) {
     int p[2];
     if (socketpair(AF_UNIX, SOCK_STREAM, 0, p) != 0) throw std::runtime_error("socketpair failed");
@@ -154,7 +156,7 @@ ToolResult runTool(const TempFolder& folder, const ToolRun& run) {
   Ends out =
       run.oneTerminal ? Ends{} : connect(run.outputKind, outputPath, false, run.appendOutput);
   Ends err = run.errorPath.empty() ? connect(Stream::Pipe, "", false)
-                                   : connect(Stream::File, run.errorPath, false, run.appendError);
+                                   : connect(run.errorKind, run.errorPath, false, run.appendError);
 
   std::vector<char*> argv;
   std::vector<std::string> under = run.under;
@@ -201,6 +203,7 @@ ToolResult runTool(const TempFolder& folder, const ToolRun& run) {
         if (dup2(null, fd) != fd) _exit(122);
       }
     }
+    if (run.creationMask >= 0) umask(static_cast<mode_t>(run.creationMask));
     if (run.descriptorLimit >= 0) {
       struct rlimit limit = {static_cast<rlim_t>(run.descriptorLimit),
                              static_cast<rlim_t>(run.descriptorLimit)};
