@@ -1,7 +1,11 @@
 // The real binary when the system fails it, and when the break key ends it.
+#include <errno.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <string.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <iostream>
@@ -88,6 +92,37 @@ TEST_F(Failures, EachRunSaysWhatFailedAndLeavesWhatItSays) {
        nullptr,
        Stream::File,
        descriptorPast16Bits("2")},
+      // A socket opens by no name: it is no device, and not one that is not ready.
+      {"a socket as the pairing file",
+       {"roster.txt", "sock"},
+       "cannot create 'sock': No such device or address",
+       "",
+       yesterday},
+      // An input/output error reads the same whichever call met it.
+      {"an input/output error reading the roster, part-way: the pairing file is not opened",
+       {"roster.txt", "pairs.txt"},
+       "cannot read 'roster.txt': Input/output error",
+       "",
+       yesterday,
+       nullptr,
+       Stream::File,
+       straceInjecting("inject=read:error=EIO:when=2")},
+      {"an input/output error writing the pairing file",
+       {"roster.txt", "pairs.txt"},
+       "cannot write 'pairs.txt': Input/output error",
+       progress(3),
+       "",
+       nullptr,
+       Stream::File,
+       straceInjecting("inject=write:error=EIO:when=1")},
+      {"an input/output error writing standard output",
+       {"roster.txt", "pairs.txt"},
+       "cannot write standard output: Input/output error",
+       "",
+       schedule,
+       nullptr,
+       Stream::File,
+       straceInjecting("inject=write:error=EIO:when=2")},
       {"a pairing file in a missing folder",
        {"roster.txt", "no/such/pairs.txt"},
        "cannot create 'no/such/pairs.txt': No such file or directory",
@@ -112,6 +147,12 @@ TEST_F(Failures, EachRunSaysWhatFailedAndLeavesWhatItSays) {
        nullptr,
        Stream::ClosedPipe},
   };
+  const int sock = socket(AF_UNIX, SOCK_STREAM, 0);
+  struct sockaddr_un address = {};
+  address.sun_family = AF_UNIX;
+  ASSERT_LT(folder.path("sock").size(), sizeof address.sun_path);
+  strcpy(address.sun_path, folder.path("sock").c_str());
+  ASSERT_EQ(bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
   for (const auto& row : rows) {
     SCOPED_TRACE(row.label);
     writeFile(folder.path("pairs.txt"), yesterday);
@@ -135,6 +176,7 @@ TEST_F(Failures, EachRunSaysWhatFailedAndLeavesWhatItSays) {
     EXPECT_EQ(result.out, row.out);
     EXPECT_EQ(readFile(folder.path("pairs.txt")), row.pairs);
   }
+  close(sock);
   // A slip of the words that names another file second leaves that one.
   for (std::vector<std::string> words :
        {std::vector<std::string>{"--help", "club.txt"}, {"my club.txt"}}) {
@@ -171,6 +213,37 @@ TEST_F(Failures, ADescriptorPastSixteenBitsIsAFailedOpen) {
     EXPECT_EQ(result.err, std::string("roundrobin: ") + row.err + "\n");
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(readFile(folder.path("pairs.txt")), yesterday);  // refused before it is emptied
+  }
+}
+
+// Under ulimit -n 5 the run has the two numbers past the standard ones that
+// it opens at once, the roster and the pairing file; under 4 the pairing
+// file's open fails, before it is emptied.
+TEST_F(Failures, FiveDescriptorsAreEnough) {
+  if (whyNotTheToolAlone() != nullptr) GTEST_SKIP() << whyNotTheToolAlone();
+  const std::string yesterday = crlf({"A B Spring_1"});
+  const struct {
+    long limit;
+    int status;
+    std::string err;
+    std::string out;
+    std::string pairs;
+  } rows[] = {
+      {5, 0, "", progress(3),
+       crlf({"A D xxxx_1", "B C xxxx_1", "A C xxxx_2", "B D xxxx_2", "A B xxxx_3", "C D xxxx_3"})},
+      {4, 1, "roundrobin: cannot create 'pairs.txt': Too many open files\n", "", yesterday},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.limit);
+    writeFile(folder.path("pairs.txt"), yesterday);
+    ToolRun r;
+    r.args = {"roster.txt", "pairs.txt"};
+    r.descriptorLimit = row.limit;
+    ToolResult result = runTool(folder, r);
+    EXPECT_EQ(result.status, row.status);
+    EXPECT_EQ(result.err, row.err);
+    EXPECT_EQ(result.out, row.out);
+    EXPECT_EQ(readFile(folder.path("pairs.txt")), row.pairs);
   }
 }
 
@@ -353,6 +426,10 @@ TEST_F(ClosedStreams, WithoutAStandInNothingIsOpened) {
        "roundrobin: cannot open a pipe in place of closed standard input: Too many open files\n"},
       {{1},
        "roundrobin: cannot open a pipe in place of closed standard output: Too many open files\n"},
+      // Two closed: the pipe takes both numbers, and no number past the
+      // standard ones is there to move it to.
+      {{0, 1},
+       "roundrobin: cannot open a pipe in place of closed standard input: Too many open files\n"},
       {{2}, ""},
       {{0, 2}, ""},
   };
@@ -482,6 +559,95 @@ TEST_F(ClosedStreams, TheNameOfAClosedStreamNamesNothing) {
     if (result.status == 127) GTEST_SKIP() << "strace is not installed (apt-get install strace)";
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.err, "");
+  }
+}
+
+// Whether a name reaches the stand-in is asked of the handle it opened: a
+// query that fails there, or anywhere in the run, refuses it like any other
+// that gets no answer. The run ends with 1, never on the stand-in's pipe
+// (waiting for ever to read it, or writing the schedule into it), and the
+// pairing file is as it was.
+TEST_F(ClosedStreams, AFailedQueryOfTheStandInRefusesAndEnds) {
+  if (whyNotTheToolAlone() != nullptr) GTEST_SKIP() << whyNotTheToolAlone();
+  const std::string roster = readFile(folder.path("roster.txt"));
+  struct {
+    std::vector<std::string> args;
+    int closed;
+  } rows[] = {
+      {{"/dev/stdin", "pairs.txt", "T"}, 0},
+      {{"roster.txt", "/dev/stderr", "T"}, 2},
+  };
+  for (const auto& row : rows) {
+    ToolRun run;
+    run.args = row.args;
+    run.closedStreams = {row.closed};
+    std::string why;
+    const int queries = statusQueries(folder, run, why);
+    if (queries < 0) GTEST_SKIP() << why;
+    for (int error : {ENOMEM, EINTR, EIO}) {
+      for (int nth = 1; nth <= queries; ++nth) {
+        SCOPED_TRACE(row.args[0] + " " + row.args[1] + ", " + strerror(error) + " at query " +
+                     std::to_string(nth));
+        writeFile(folder.path("pairs.txt"), "yesterday\r\n");
+        run.under = failingStatusQuery(error, nth);
+        run.under.insert(run.under.begin(), {"timeout", "10"});  // 124 where it hangs
+        ToolResult result = runTool(folder, run);
+        EXPECT_EQ(result.status, 1) << result.err;
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(readFile(folder.path("pairs.txt")), "yesterday\r\n");
+        EXPECT_EQ(readFile(folder.path("roster.txt")), roster);
+        if (row.closed == 2) {
+          EXPECT_EQ(result.err, "");  // it had nowhere to go
+        } else {
+          EXPECT_EQ(result.err.rfind("roundrobin: cannot open ", 0), 0u) << result.err;
+        }
+      }
+    }
+  }
+}
+
+// A standard stream whose descriptor only names a symbolic link (O_PATH) has
+// no type the tool knows: it is no file a create would empty, so a new
+// pairing file is written whole, and only the writes to that stream fail.
+// It could stand for any file, so an existing pairing file is not emptied.
+TEST_F(ClosedStreams, AStandardStreamOfNoKnownTypeIsLeftAlone) {
+  ASSERT_EQ(symlink("nowhere", folder.path("link").c_str()), 0);
+  const std::string schedule =
+      crlf({"A D xxxx_1", "B C xxxx_1", "A C xxxx_2", "B D xxxx_2", "A B xxxx_3", "C D xxxx_3"});
+  const std::string yesterday = crlf({"A B Spring_1"});
+  const struct {
+    const char* label;
+    bool output;  // standard output is the link's descriptor, else standard error is
+    bool existing;
+    int status;
+    std::string err;
+    std::string pairs;
+  } rows[] = {
+      {"standard output, a new pairing file", true, false, 1,
+       "roundrobin: cannot write standard output: Bad file descriptor\n", schedule},
+      {"standard error, a new pairing file", false, false, 0, "", schedule},
+      {"standard output, an existing pairing file", true, true, 1,
+       "roundrobin: cannot create 'pairs.txt': it may be standard output's file\n", yesterday},
+      {"standard error, an existing pairing file", false, true, 1, "", yesterday},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.label);
+    unlink(folder.path("pairs.txt").c_str());
+    if (row.existing) writeFile(folder.path("pairs.txt"), yesterday);
+    ToolRun r;
+    r.args = {"roster.txt", "pairs.txt"};
+    if (row.output) {
+      r.outputKind = Stream::PathOnly;
+      r.outputPath = folder.path("link");
+    } else {
+      r.errorKind = Stream::PathOnly;
+      r.errorPath = folder.path("link");
+    }
+    ToolResult result = runTool(folder, r);
+    EXPECT_EQ(result.status, row.status);
+    EXPECT_EQ(result.err, row.err);
+    EXPECT_EQ(result.out, row.output ? "" : progress(row.existing ? 0 : 3));
+    EXPECT_EQ(readFile(folder.path("pairs.txt")), row.pairs);
   }
 }
 

@@ -1,9 +1,13 @@
 // The real binary on real files, pipes and terminals.
 #include <errno.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <string.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <iostream>
 #include <map>
 #include <set>
 #include <sstream>
@@ -173,6 +177,18 @@ TEST_F(Binary, HelpAndVersionAloneAskAboutTheTool) {
     EXPECT_EQ(r.out, row.out);
     EXPECT_EQ(r.err, "");
   }
+  // Alone, a word that only begins, ends or is as long as one of them is a
+  // roster's name.
+  for (const char* name : {"--helpme", "X-help", "abcdef"}) {
+    SCOPED_TRACE(name);
+    writeFile(folder.path(name), crlf({"C", "D"}));
+    ToolRun run;
+    run.args = {name};
+    ToolResult r = runTool(folder, run);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, crlf({"Round 1", "C D xxxx_1"}));
+    EXPECT_EQ(r.err, "");
+  }
   // A failure to write it is one like any other.
   ToolRun full;
   full.args = {"--help"};
@@ -333,6 +349,8 @@ TEST_F(Binary, AFileNameOver79CharactersOpensNothing) {
       {std::string(77, 'u') + euro + "x", std::string(77, 'u')},
       {std::string(76, 'u') + euro + "x", std::string(76, 'u') + euro},
       {std::string(78, 'u') + "\xC3\xA9x", std::string(78, 'u')},
+      // Cut after three bytes of a four-byte character: back three steps to its lead.
+      {std::string(76, 'u') + "\xF0\x9F\x98\x80x", std::string(76, 'u')},
       {std::string(78, 'u') + "\xE9\xE9x", std::string(78, 'u') + "\xE9"},
       {std::string(79, 'u') + "\x80x", std::string(79, 'u')},
       {std::string(78, 'u') + "\xC0\x80x", std::string(78, 'u')},  // the lowest lead byte
@@ -355,6 +373,28 @@ TEST_F(Binary, AFileNameOver79CharactersOpensNothing) {
   r = runTool(folder, run);
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(readFile(folder.path(name79)), crlf({"A B xxxx_1"}));
+}
+
+// A new pairing file is made for anyone to read and write, less what the
+// umask takes away; an existing one keeps its mode.
+TEST_F(Binary, APairingFileHasTheModeTheUmaskLeaves) {
+  writeFile(folder.path("roster.txt"), crlf({"A", "B"}));
+  for (int mask : {027, 0}) {
+    SCOPED_TRACE(mask);
+    unlink(folder.path("pairs.txt").c_str());
+    ToolRun run;
+    run.args = {"roster.txt", "pairs.txt"};
+    run.creationMask = mask;
+    EXPECT_EQ(runTool(folder, run).status, 0);
+    struct stat made;
+    ASSERT_EQ(stat(folder.path("pairs.txt").c_str(), &made), 0);
+    EXPECT_EQ(made.st_mode & 07777, 0666u & ~static_cast<unsigned>(mask));
+    ASSERT_EQ(chmod(folder.path("pairs.txt").c_str(), 0600), 0);
+    EXPECT_EQ(runTool(folder, run).status, 0);
+    ASSERT_EQ(stat(folder.path("pairs.txt").c_str(), &made), 0);
+    EXPECT_EQ(made.st_mode & 07777, 0600u);
+    EXPECT_EQ(pairs(), crlf({"A B xxxx_1"}));
+  }
 }
 
 TEST_F(Binary, TheRosterIsNeverTruncatedAsItsOwnPairingFile) {
@@ -380,6 +420,48 @@ TEST_F(Binary, TheRosterIsNeverTruncatedAsItsOwnPairingFile) {
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(readFile(folder.path("p.txt")), crlf({"A B xxxx_1"}));
+}
+
+// A second process makes the pairing name a hard link to the roster and
+// removes it again, over and over, while the runs go on: whenever the run
+// opens the name, it is judged on what it opened, so the roster is never
+// emptied, whatever the name stood for a moment before.
+TEST_F(Binary, ARacingHardLinkNeverEmptiesTheRoster) {
+  const std::string roster = crlf({"A", "B", "C", "D"});
+  writeFile(folder.path("r.txt"), roster);
+  const pid_t flipper = fork();
+  ASSERT_GE(flipper, 0);
+  if (flipper == 0) {
+    execl(LINK_FLIPPER, LINK_FLIPPER, folder.path("r.txt").c_str(), folder.path("p.txt").c_str(),
+          static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  struct Stop {
+    pid_t pid;
+    ~Stop() {
+      kill(pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
+    }
+  } stop{flipper};
+  const std::string refused = "roundrobin: cannot create 'p.txt': it is the file being read\n";
+  std::map<std::string, int> outcomes;
+  for (int run = 0; run < 300; ++run) {
+    ToolRun r;
+    r.args = {"r.txt", "p.txt", "Spring"};
+    ToolResult result = runTool(folder, r);
+    ASSERT_EQ(readFile(folder.path("r.txt")), roster) << "run " << run << ": " << result.err;
+    if (result.status == 0) {
+      EXPECT_EQ(result.err, "");
+      EXPECT_EQ(result.out, progress(3));
+    } else {
+      EXPECT_EQ(result.status, 1) << result.err;
+      EXPECT_EQ(result.err, refused);
+      EXPECT_EQ(result.out, "");
+    }
+    ++outcomes[result.status == 0 ? "written" : "refused"];
+  }
+  // How the race fell, for whoever reads the log: no outcome is owed.
+  std::cout << "written " << outcomes["written"] << ", refused " << outcomes["refused"] << "\n";
 }
 
 TEST_F(Binary, TheRosterIsNeverTruncatedWhenItsOwnOpenFails) {
@@ -519,45 +601,6 @@ TEST_F(Binary, APairingFileThatIsStandardOutputsPipeSharesItsHandle) {
 // Named as the file standard error writes, the pairing file is not created
 // over it: that would empty what standard error keeps and mix the messages
 // into the pairing lines.
-// Every status query a run makes failing in turn (strace injects ENOMEM):
-// a fact that cannot be had counts as the answer that truncates nothing, so
-// standard output's and standard error's files are never written over, and
-// a run that cannot tell ends with a message and 1.
-TEST_F(Binary, AFailedStatusQueryNeverLetsAStandardStreamsFileBeOverwritten) {
-  if (whyNotTheToolAlone() != nullptr) GTEST_SKIP() << whyNotTheToolAlone();
-  writeFile(folder.path("roster.txt"), names(20));
-  ToolRun whole;
-  whole.args = {"roster.txt", "/dev/stdout", "T"};
-  whole.outputPath = folder.path("out.txt");
-  const std::string schedule = runTool(folder, whole).out;
-  ASSERT_GT(schedule.size(), 128u * 4);
-  for (int nth = 1; nth <= 9; ++nth) {
-    SCOPED_TRACE(nth);
-    const std::string inject = "inject=newfstatat:error=ENOMEM:when=" + std::to_string(nth);
-    ToolRun out = whole;
-    out.under = straceInjecting(inject);
-    ToolResult r = runTool(folder, out);
-    if (r.status == 127) GTEST_SKIP() << "strace is not installed (apt-get install strace)";
-    if (r.status == 0) {
-      EXPECT_EQ(r.out, schedule);
-    } else {
-      EXPECT_EQ(r.status, 1);
-      EXPECT_EQ(r.out, "");  // nothing was written at all
-      EXPECT_EQ(r.err.rfind("roundrobin: cannot ", 0), 0u) << r.err;
-    }
-    writeFile(folder.path("log"), "KEEP\n");
-    ToolRun err;
-    err.args = {"roster.txt", "log", "T"};
-    err.errorPath = folder.path("log");
-    err.appendError = true;
-    err.under = out.under;
-    r = runTool(folder, err);
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err.rfind("KEEP\nroundrobin: cannot ", 0), 0u) << r.err;
-    EXPECT_EQ(r.out, "");
-  }
-}
-
 TEST_F(Binary, APairingFileThatIsStandardErrorsFileIsRefused) {
   writeFile(folder.path("roster.txt"), crlf({"A", "B", "C", "D"}));
   writeFile(folder.path("lf.txt"), "A\nB\n");  // draws the LF warning
@@ -619,6 +662,79 @@ TEST_F(Binary, APairingFileThatIsStandardErrorsFileIsRefused) {
   r = runTool(folder, run);
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.err, crlf({"A D T_1", "B C T_1", "A C T_2", "B D T_2", "A B T_3", "C D T_3"}));
+}
+
+// Every status query a run makes failing in turn, with each of the errors a
+// query may meet (strace injects them): a question that gets no answer
+// refuses the create, so the roster and the standard streams' files keep
+// their bytes, and the run ends with a message and 1. Only where the
+// pairing file shares standard output's handle may the run go on.
+TEST_F(Binary, EachFailedStatusQueryKeepsTheFileThatMustBeKept) {
+  if (whyNotTheToolAlone() != nullptr) GTEST_SKIP() << whyNotTheToolAlone();
+  const std::string roster = names(20);
+  writeFile(folder.path("r.txt"), roster);
+  ASSERT_EQ(link(folder.path("r.txt").c_str(), folder.path("hard").c_str()), 0);
+  ToolRun plain;
+  plain.args = {"r.txt"};
+  std::string schedule = runTool(folder, plain).out;
+  for (size_t at = 0; (at = schedule.find(" xxxx_", at)) != std::string::npos; at += 3) {
+    schedule.replace(at, 6, " T_");
+  }
+  ASSERT_GT(schedule.size(), 128u * 4);
+  const std::string keep = "KEEP\n";
+  struct {
+    const char* label;
+    std::vector<std::string> args;
+    const char* log;  // standard output's or standard error's file, holding keep
+    bool output;      // the log is standard output's, not standard error's
+    bool append;
+  } rows[] = {
+      {"the roster as word 2", {"r.txt", "r.txt", "T"}, nullptr, false, false},
+      {"a hard link to the roster", {"r.txt", "hard", "T"}, nullptr, false, false},
+      {"/dev/stdout >> log", {"r.txt", "/dev/stdout", "T"}, "log", true, true},
+      {"/dev/stdout > log", {"r.txt", "/dev/stdout", "T"}, "log", true, false},
+      {"err.txt 2>> err.txt", {"r.txt", "err.txt", "T"}, "err.txt", false, true},
+  };
+  const int errors[] = {EACCES, ELOOP, ENAMETOOLONG, ENOENT, EIO, ENOMEM};
+  for (const auto& row : rows) {
+    ToolRun run;
+    run.args = row.args;
+    if (row.log != nullptr) {
+      writeFile(folder.path(row.log), keep);
+      (row.output ? run.outputPath : run.errorPath) = folder.path(row.log);
+      (row.output ? run.appendOutput : run.appendError) = row.append;
+    }
+    std::string why;
+    const int queries = statusQueries(folder, run, why);
+    if (queries < 0) GTEST_SKIP() << why;
+    // What the log holds before the tool's own bytes, once the shell opened it.
+    const std::string before = row.append ? keep : "";
+    for (int error : errors) {
+      bool told = false;  // some run said the system's words for the error
+      for (int nth = 1; nth <= queries; ++nth) {
+        SCOPED_TRACE(std::string(row.label) + ", " + strerror(error) + " at query " +
+                     std::to_string(nth));
+        if (row.log != nullptr) writeFile(folder.path(row.log), keep);
+        run.under = failingStatusQuery(error, nth);
+        ToolResult r = runTool(folder, run);
+        EXPECT_EQ(readFile(folder.path("r.txt")), roster);
+        if (row.output && r.status == 0) {
+          EXPECT_EQ(r.out, before + schedule);
+          EXPECT_EQ(r.err, "");
+          continue;
+        }
+        EXPECT_EQ(r.status, 1) << r.err;
+        EXPECT_EQ(r.out, row.output ? before : "");  // nothing was written at all
+        const std::string kept = row.log != nullptr && !row.output ? before : "";
+        EXPECT_EQ(r.err.substr(0, kept.size()), kept);
+        const std::string message = r.err.substr(kept.size());
+        EXPECT_EQ(message.rfind("roundrobin: cannot ", 0), 0u) << r.err;
+        EXPECT_EQ(message.find('\n'), message.size() - 1) << r.err;
+        told = told || message.find(strerror(error)) != std::string::npos;
+      }
+      EXPECT_TRUE(told) << row.label << ": " << strerror(error);
+    }
+  }
 }
 
 TEST_F(Binary, ADeviceAsThePairingFile) {

@@ -136,6 +136,7 @@ void FakeSystem::whatHandleIs(Handle handle, FileFacts& facts) {
 }
 
 const char* FakeSystem::describe(uint16_t code) {
+  if (code == wordlessCode) return nullptr;
   static std::string text;
   text = "system code " + std::to_string(code);
   return text.c_str();

@@ -75,6 +75,8 @@ class FakeSystem final : public roundrobin::SystemServices {
   // regular file, each told by its name; a handle not open is Unknown. What
   // handleFacts holds is answered instead.
   void whatHandleIs(roundrobin::Handle handle, roundrobin::FileFacts& facts) override;
+  // The system's words for code, "system code N"; none for wordlessCode,
+  // as Windows has none for a code its message table lacks.
   const char* describe(uint16_t code) override;
   roundrobin::MissingStandIn guardStandardHandles() { return missingStandIn; }
   void installHooks(void (*breakHook)()) override;
@@ -82,6 +84,7 @@ class FakeSystem final : public roundrobin::SystemServices {
   [[noreturn]] void terminate(uint8_t status) override;
 
   std::map<roundrobin::Handle, roundrobin::FileFacts> handleFacts;
+  uint16_t wordlessCode = 0;
   // POSIX's, but for the code of a name too long.
   roundrobin::PlatformDescription description = {
       "\n",

@@ -207,7 +207,10 @@ TEST_F(Termination, ReportWording) {
       // A system's own code of a text rule's or a device error's number is the system's.
       {{{101, System}, FailedStep::Write, &named}, "cannot write 'pairs.txt': system code 101"},
       {{{161, System}, FailedStep::Read, &named}, "cannot read 'pairs.txt': system code 161"},
+      // A code the system has no words for is told by its number, every digit in order.
+      {{{932, System}, FailedStep::Open, &named}, "cannot open 'pairs.txt': failure code 932"},
   };
+  fake.wordlessCode = 932;
   for (const ReportCase& c : cases) {
     fake.files[FakeSystem::Err].bytes.clear();
     reportFailure(c.failure);

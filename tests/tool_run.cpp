@@ -5,6 +5,7 @@
 #include <pty.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <string.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -86,6 +87,8 @@ Ends connect(Stream kind, const std::string& filePath, bool forInput, bool appen
     ends.child =
         forInput ? open(filePath.c_str(), O_RDONLY)
                  : open(filePath.c_str(), O_WRONLY | O_CREAT | (append ? O_APPEND : O_TRUNC), 0644);
+  } else if (kind == Stream::PathOnly) {
+    ends.child = open(filePath.c_str(), O_PATH | O_NOFOLLOW);
   } else if (kind == Stream::Socket) {
     int p[2];
     if (socketpair(AF_UNIX, SOCK_STREAM, 0, p) != 0) throw std::runtime_error("socketpair failed");
@@ -153,7 +156,7 @@ ToolResult runTool(const TempFolder& folder, const ToolRun& run) {
   Ends out =
       run.oneTerminal ? Ends{} : connect(run.outputKind, outputPath, false, run.appendOutput);
   Ends err = run.errorPath.empty() ? connect(Stream::Pipe, "", false)
-                                   : connect(Stream::File, run.errorPath, false, run.appendError);
+                                   : connect(run.errorKind, run.errorPath, false, run.appendError);
 
   std::vector<char*> argv;
   std::vector<std::string> under = run.under;
@@ -200,6 +203,7 @@ ToolResult runTool(const TempFolder& folder, const ToolRun& run) {
         if (dup2(null, fd) != fd) _exit(122);
       }
     }
+    if (run.creationMask >= 0) umask(static_cast<mode_t>(run.creationMask));
     if (run.descriptorLimit >= 0) {
       struct rlimit limit = {static_cast<rlim_t>(run.descriptorLimit),
                              static_cast<rlim_t>(run.descriptorLimit)};
@@ -267,4 +271,22 @@ ToolResult runTool(const TempFolder& folder, const ToolRun& run) {
   }
   if (!run.errorPath.empty()) result.err = readFile(run.errorPath);
   return result;
+}
+
+std::vector<std::string> failingStatusQuery(int error, int nth) {
+  return straceInjecting("inject=%fstat,%stat:error=" + std::string(strerrorname_np(error)) +
+                         ":when=" + std::to_string(nth));
+}
+
+int statusQueries(const TempFolder& folder, ToolRun run, std::string& why) {
+  const std::string trace = folder.path(".trace");
+  unlink(trace.c_str());
+  run.under = {"strace", "-o", trace, "-e", "trace=%fstat,%stat"};
+  ToolResult r = runTool(folder, run);
+  std::istringstream lines(readFile(trace));
+  int count = 0;
+  for (std::string line; std::getline(lines, line);) count += line.find("stat") != line.npos;
+  if (r.status == 127) why = "strace is not installed (apt-get install strace)";
+  if (count == 0 && why.empty()) why = "strace cannot trace here: " + r.err;
+  return count == 0 ? -1 : count;
 }

@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
-enum class Stream { File, Pipe, Terminal, ClosedPipe, Socket };
+// PathOnly: a descriptor that only names a file (O_PATH), here a symbolic
+// link's own, whose type is none a stream has; nothing is read or written on it.
+enum class Stream { File, Pipe, Terminal, ClosedPipe, Socket, PathOnly };
 
 struct ToolRun {
   std::vector<std::string> args;
@@ -17,6 +19,7 @@ struct ToolRun {
   bool appendOutput = false;         // that file is opened for appending, as >> does
   std::string errorPath;             // when set, standard error is opened on this file
   bool appendError = false;          // that file is opened for appending, as 2>> does
+  Stream errorKind = Stream::File;   // how standard error is connected to that file
   bool errorToOutput = false;        // standard error is standard output's descriptor (2>&1)
   bool oneTerminal = false;          // standard input and output are one terminal, the
                                      // tool's controlling terminal (/dev/tty)
@@ -26,6 +29,7 @@ struct ToolRun {
                                      // nobody, so that file permissions hold
   long fileSizeLimit = -1;           // RLIMIT_FSIZE in bytes, SIGXFSZ at its default
   long descriptorLimit = -1;         // RLIMIT_NOFILE
+  int creationMask = -1;             // the umask the tool starts with
   int lowestFreeDescriptor = -1;     // every descriptor from 3 below this one is open (on
                                      // /dev/null), so the tool's first open gets this one;
                                      // status 122 where the limit cannot be raised for it
@@ -79,3 +83,10 @@ std::vector<std::string> straceInjecting(const std::string& inject);
 // when they are: a sanitizer's run-time makes calls and holds descriptors of
 // its own, which shift strace's counts and take from a descriptor limit.
 const char* whyNotTheToolAlone();
+// strace failing the nth status query of each kind (fstat, stat and their
+// kin) with that error, as ToolRun::under.
+std::vector<std::string> failingStatusQuery(int error, int nth);
+// How many status queries the run makes, as strace counts them (the count
+// that the when= of an injection at them runs to); -1 where strace cannot
+// trace it (not installed, or ptrace not permitted), with why.
+int statusQueries(const TempFolder& folder, ToolRun run, std::string& why);
