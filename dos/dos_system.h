@@ -36,11 +36,6 @@ class DosSystem final : public SystemServices {
  private:
   // Opens with INT 21h function (and AL), and notes the handle's identity.
   ServiceResult openNamed(const char* name, uint16_t function);
-  bool isStandIn(Handle handle) const {
-    return handle <= StdErrorHandle && (standIns_ >> handle & 1) != 0;
-  }
-
-  uint8_t standIns_ = 0;  // the standard handles that are stand-ins, one bit each
 };
 
 // dos_handlers.S: savedHandlers filled from, and put back into, the vectors

@@ -114,10 +114,7 @@ void open(TextFile& file, uint16_t mode) {
 void bind(TextFile& file, ByteText name) {
   unlinkOpen(file);  // rebinding an open file drops it, unflushed
   file.handle = 0;
-  file.mode = Closed;
-  file.bufferPos = 0;
-  file.bufferEnd = 0;
-  file.isDevice = false;
+  file.mode = Closed;  // the buffer and the device are open's to set
   uint32_t length = 0;
   while (length < name.length && name.bytes[length] != 0) ++length;
   file.boundName = ByteText{name.bytes, length};
