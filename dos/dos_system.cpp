@@ -145,12 +145,26 @@ const char* lastPart(const char* name) {
 // The name DOS knows a file by, into identity (IdentityLength bytes, all
 // zero): its fully qualified form (INT 21h 60h). Before DOS 3.0 another
 // spelling of the same file (.\\R.TXT, C:R.TXT) has only its last part in
-// common, so that, upper-cased, is its identity: the same name in two folders
-// is then one file too. False when DOS could not tell it.
+// common, so that, as DOS stores it, is its identity: 8 bytes of file name
+// and 3 of extension, each cut there, upper-cased, a trailing dot dropped
+// (LONGNAME1.TXT is LONGNAME.TXT, R.TXTX is R.TXT, R. is R). The same name
+// in two folders is then one file too. False when DOS could not tell it,
+// or the tool cannot spell it as DOS does: a byte of 80h and above, which
+// DOS upper-cases by its country's table, or a second dot.
 bool nameKnownBy(const char* name, uint8_t* identity) {
   if (!hasTrueName()) {
-    for (const char* at = lastPart(name); *at != 0; ++at) {
-      *identity++ = static_cast<uint8_t>(*at >= 'a' && *at <= 'z' ? *at - 'a' + 'A' : *at);
+    uint8_t at = 0;
+    uint8_t end = 8;  // the file name's field, then the extension's
+    for (const char* part = lastPart(name); *part != 0; ++part) {
+      const uint8_t byte = static_cast<uint8_t>(*part);
+      if (byte >= 0x80) return false;
+      if (byte == '.') {
+        if (end != 8) return false;  // a second dot: DOS refuses the name or cuts it
+        at = 8;
+        end = 11;
+      } else if (at < end) {
+        identity[at++] = static_cast<uint8_t>(byte >= 'a' && byte <= 'z' ? byte - 'a' + 'A' : byte);
+      }
     }
     return true;
   }

@@ -442,6 +442,38 @@ breaks)
   done
   check_frames
   ;;
+names | names-*)
+  # Before 3.0 DOS gives no file's full name, and the tool tells a file by
+  # its name's last part as DOS stores it: cut to 8 and 3 bytes, a trailing
+  # dot dropped. Each pairing file below is the roster for DOS, which opens
+  # it: the run refuses it, with 1, and the roster keeps every byte. A byte
+  # of 80h and above DOS upper-cases by its country's table (84h as 8Eh), so
+  # there the tool cannot tell, and refuses what may be the roster. Also at
+  # FreeDOS's own version, where DOS gives the full name.
+  [ "$mode" = names ] || dos_version=${mode#names-}
+  for name in LONGNAME.TXT R.TXT R5; do printf '%s' "$roster" >"$dos/$name"; done
+  save_frame
+  line $'COPY R.TXT \x84.TXT > NUL'
+  same=$'\': it is the file being read\r\n'
+  add_run 'LONGNAME.TXT LONGNAME1.TXT' 1 "roundrobin: cannot create 'LONGNAME1.TXT$same"
+  add_run 'R.TXT R.TXTX' 1 "roundrobin: cannot create 'R.TXTX$same"
+  add_run 'R5 R5.' 1 "roundrobin: cannot create 'R5.$same"
+  if [ -n "$dos_version" ]; then
+    add_run $'\x84.TXT \x8e.TXT' 1 $'roundrobin: cannot create \'\x8e.TXT\': it may be the file being read\r\n'
+  else
+    add_run $'\x84.TXT \x8e.TXT' 1 $'roundrobin: cannot create \'\x8e.TXT\': it is the file being read\r\n'
+  fi
+  line $'TYPE \x84.TXT > T.TXT'
+  boot
+  finish_boot
+  check_runs
+  for name in LONGNAME.TXT R.TXT R5 T.TXT; do
+    if cmp -s "$dos/$name" <(printf '%s' "$roster"); then verdict OK; else
+      verdict "the roster $name does not hold what it held: [$(tr -d '\r' <"$dos/$name" 2>/dev/null | tr '\n' ' ')]"
+    fi
+  done
+  check_frames
+  ;;
 drivefault-*)
   # Drive B fails in the middle of a run that writes B:\P.TXT: QEMU ejects
   # its diskette, or changes it for the same image made read-only, at one
