@@ -277,6 +277,14 @@ ServiceResult DosSystem::close(Handle handle) {
   return closed;
 }
 
+// A second handle of the file, closed, has DOS write out what it holds of
+// the file, on every version (INT 21h 68h, a commit, is 3.30's).
+ServiceResult DosSystem::commit(Handle handle) {
+  Registers r = {0x4500, handle, 0, 0};
+  if (intDos(r)) return ServiceResult{0, {}};  // no handle free: left to the parent's close
+  return close(r.ax);
+}
+
 namespace {
 
 // What DOS says of an open handle: a character device, or a file it keeps

@@ -23,6 +23,7 @@ class DosSystem final : public SystemServices {
   ServiceResult read(Handle handle, uint8_t* buffer, uint16_t count) override;
   ServiceResult write(Handle handle, const uint8_t* bytes, uint16_t count) override;
   ServiceResult close(Handle handle) override;
+  ServiceResult commit(Handle handle) override;
   // DOS gives a program no name for a handle: a handle the tool opened is
   // told by the name it was opened by, and one it did not (standard
   // output's) is never told from another, so a pairing file named as

@@ -68,6 +68,9 @@ class FakeSystem final : public SystemServices {
   ServiceResult read(Handle handle, uint8_t* buffer, uint16_t count) override;
   ServiceResult write(Handle handle, const uint8_t* bytes, uint16_t count) override;
   ServiceResult close(Handle handle) override;
+  // No request of its own: the handle goes into commits, and a failure
+  // scripted for "commit" is given.
+  ServiceResult commit(Handle handle) override;
   // A handle answers as its file does: a device, a stream (a pipe), or a
   // regular file, each told by its name; a handle not open is Unknown. What
   // handleFacts holds is answered instead.
@@ -86,6 +89,7 @@ class FakeSystem final : public SystemServices {
                                      Failure{21, CodeSource::System},
                                      nullptr};
   void (*breakHook)() = nullptr;
+  std::vector<Handle> commits;
   int hookInstalls = 0;
   int hookRestores = 0;
 

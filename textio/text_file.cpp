@@ -138,10 +138,17 @@ void close(TextFile& file) {
     return;
   }
   if (file.mode == Output) flushBuffer(file);
+  // A standard handle is the parent's to close, but what was written through
+  // it is the run's: handed over now, a failure there is a failed write.
+  Failure failure = Failure{};
+  FailedStep step = FailedStep::Close;
   if (file.handle >= platform().standardHandles) {
-    ServiceResult closed = services().close(file.handle);
-    if (closed.failure.code != 0) storeFailure(closed.failure, FailedStep::Close, file);
+    failure = services().close(file.handle).failure;
+  } else if (file.mode == Output) {
+    failure = services().commit(file.handle).failure;
+    step = FailedStep::Write;
   }
+  if (failure.code != 0) storeFailure(failure, step, file);
   file.mode = Closed;
   unlinkOpen(file);
 }
