@@ -500,7 +500,7 @@ names | names-*)
   done
   check_frames
   ;;
-stdout)
+stdout | stdout-*)
   # Standard output redirected to drive B, which QEMU makes read-only once
   # the run's hooks are in, with the pairing file on B: as well, and on A:.
   # What the run wrote there is the run's to hand over: it meets the
@@ -508,7 +508,10 @@ stdout)
   # DOS's buffers. The handle is the shell's to close: FreeDOS writes the
   # file's directory entry as it closes it, and asks under the shell's
   # handler, after the run's message, about that alone; the console answers
-  # Ignore, and the batch goes on with DOS's file table as before.
+  # Ignore, and the batch goes on with DOS's file table as before. Also
+  # where the kernel gives programs 2.11 or 3.00, which have no commit call
+  # of their own.
+  [ "$mode" = stdout ] || dos_version=${mode#stdout-}
   for i in $(seq 1 16); do printf 'P%d%0100d\r\n' "$i" 0; done >"$dos/L.TXT"
   reasons='(write-protected medium|device not ready|general device failure|invalid disk change|write fault|sector not found)'
   console_input=1
