@@ -56,6 +56,15 @@ uint16_t pendingCode = 0;
 // Set when a call met such an error of another drive.
 bool foreignError = false;
 
+// What DOS answers for a handle that is not open.
+constexpr uint16_t InvalidHandle = 6;
+
+uint8_t standIns = 0;  // the standard handles that are stand-ins, one bit each
+
+bool isStandIn(Handle handle) {
+  return handle <= StdErrorHandle && (standIns >> handle & 1) != 0;
+}
+
 // rawDos, where a device error during the call fails it with the code that
 // criticalErrorEntry noted, whatever DOS made of the Fail answer, unless it
 // came from another drive than that of a close's, read's or write's handle
@@ -63,13 +72,19 @@ bool foreignError = false;
 [[gnu::noinline]] bool intDos(Registers& r) {
   const uint8_t function = static_cast<uint8_t>(r.ax >> 8);
   const uint16_t handle = r.bx;
+  const bool onHandle = function >= 0x3E && function <= 0x40;  // a close, read or write
+  // A stand-in fails each as the closed handle did.
+  if (onHandle && isStandIn(handle)) {
+    r.ax = InvalidHandle;
+    return true;
+  }
   // A closed handle names no drive: asked before the close.
   uint8_t drive = function == 0x3E ? handleDrive(handle) : NoDrive;
   deviceErrorCode = 0;
   errorsInCall = 0;
   bool failed = rawDos(r);
   uint16_t code = deviceErrorCode;
-  if (function >= 0x3E && function <= 0x40 && (code | pendingDrive) != 0) {
+  if (onHandle && (code | pendingDrive) != 0) {
     if (function != 0x3E) drive = handleDrive(handle);
     if (code != 0 && !failed && deviceErrorDrive != NoDrive && deviceErrorDrive != drive) {
       if (pendingDrive == 0) {
@@ -85,9 +100,6 @@ bool foreignError = false;
   r.ax = code;
   return true;
 }
-
-// What DOS answers for a handle that is not open.
-constexpr uint16_t InvalidHandle = 6;
 
 // A DOS code, or one that the critical-error hook noted for a device error.
 Failure failureOf(uint16_t code) {
@@ -135,12 +147,26 @@ const char* lastPart(const char* name) {
 // The name DOS knows a file by, into identity (IdentityLength bytes, all
 // zero): its fully qualified form (INT 21h 60h). Before DOS 3.0 another
 // spelling of the same file (.\\R.TXT, C:R.TXT) has only its last part in
-// common, so that, upper-cased, is its identity: the same name in two folders
-// is then one file too. False when DOS could not tell it.
+// common, so that, as DOS stores it, is its identity: 8 bytes of file name
+// and 3 of extension, each cut there, upper-cased, a trailing dot dropped
+// (LONGNAME1.TXT is LONGNAME.TXT, R.TXTX is R.TXT, R. is R). The same name
+// in two folders is then one file too. False when DOS could not tell it,
+// or the tool cannot spell it as DOS does: a byte of 80h and above, which
+// DOS upper-cases by its country's table, or a second dot.
 bool nameKnownBy(const char* name, uint8_t* identity) {
   if (!hasTrueName()) {
-    for (const char* at = lastPart(name); *at != 0; ++at) {
-      *identity++ = static_cast<uint8_t>(*at >= 'a' && *at <= 'z' ? *at - 'a' + 'A' : *at);
+    uint8_t at = 0;
+    uint8_t end = 8;  // the file name's field, then the extension's
+    for (const char* part = lastPart(name); *part != 0; ++part) {
+      const uint8_t byte = static_cast<uint8_t>(*part);
+      if (byte >= 0x80) return false;
+      if (byte == '.') {
+        if (end != 8) return false;  // a second dot: DOS refuses the name or cuts it
+        at = 8;
+        end = 11;
+      } else if (at < end) {
+        identity[at++] = static_cast<uint8_t>(byte >= 'a' && byte <= 'z' ? byte - 'a' + 'A' : byte);
+      }
     }
     return true;
   }
@@ -193,7 +219,7 @@ MissingStandIn DosSystem::guardStandardHandles() {
     if (standIn.failure.code != 0) {
       return MissingStandIn{static_cast<int16_t>(handle), standIn.failure.code};
     }
-    standIns_ = static_cast<uint8_t>(standIns_ | 1 << handle);
+    standIns = static_cast<uint8_t>(standIns | 1 << handle);
   }
   return MissingStandIn{-1, 0};
 }
@@ -220,7 +246,6 @@ ServiceResult DosSystem::truncate(Handle handle) {
 }
 
 ServiceResult DosSystem::read(Handle handle, uint8_t* buffer, uint16_t count) {
-  if (isStandIn(handle)) return ServiceResult{0, failureOf(InvalidHandle)};
   Registers r = {0x3F00, handle, count, offsetOf(buffer)};
   return handleOrCode(r);
 }
@@ -232,8 +257,6 @@ ServiceResult DosSystem::write(Handle handle, const uint8_t* bytes, uint16_t cou
   if (count == 0) {
     return ServiceResult{0, failureOf(takePending(handleDrive(handle)))};
   }
-  // Fails as the closed handle did.
-  if (isStandIn(handle)) return ServiceResult{0, failureOf(InvalidHandle)};
   // The kernel may cut the transfer short where another drive's buffer fails
   // on the way: with every such buffer dropped, the rest goes again.
   uint16_t done = 0;
@@ -241,8 +264,8 @@ ServiceResult DosSystem::write(Handle handle, const uint8_t* bytes, uint16_t cou
     foreignError = false;
     ServiceResult put = writeOnce(handle, bytes + done, static_cast<uint16_t>(count - done));
     done = static_cast<uint16_t>(done + put.value);
-    if (put.failure.code != 0) return ServiceResult{done, put.failure};
-    if (done >= count || !foreignError) return ServiceResult{done, {}};
+    put.value = done;
+    if (put.failure.code != 0 || done >= count || !foreignError) return put;
     resetDisks();
   }
 }
@@ -251,23 +274,30 @@ ServiceResult DosSystem::closeHandle(Handle handle) {
   if (handle < HandleTableSize) handleIdentity[handle] = NoIdentity;  // its number is free again
   Registers r = {0x3E00, handle, 0, 0};
   closingFile = 1;
-  bool failed = intDos(r);
+  ServiceResult closed = handleOrCode(r);  // its value means nothing
   closingFile = 0;
-  return ServiceResult{0, failed ? failureOf(r.ax) : Failure{}};
+  return closed;
+}
+
+// A second handle of the file, closed, has DOS write out what it holds of
+// the file, on every version (INT 21h 68h, a commit, is 3.30's).
+ServiceResult DosSystem::commit(Handle handle) {
+  Registers r = {0x4500, handle, 0, 0};
+  if (intDos(r)) return ServiceResult{0, {}};  // no handle free: left to the parent's close
+  return closeHandle(r.ax);
 }
 
 namespace {
-
-void queryFailed(uint16_t code, FileFacts& facts) {
-  facts.kind = FileKind::Unknown;
-  facts.failure = failureOf(code);
-}
 
 // What DOS says of an open handle: a character device, or a file it keeps
 // no identity for.
 void factsOfHandle(Handle handle, FileFacts& facts) {
   Registers r = {0x4400, handle, 0, 0};
-  if (intDos(r)) return queryFailed(r.ax, facts);
+  facts.failure = handleOrCode(r).failure;
+  if (facts.failure.code != 0) {
+    facts.kind = FileKind::Unknown;
+    return;
+  }
   facts.kind = (r.dx & 0x80) != 0 ? FileKind::Device : FileKind::Regular;
 }
 

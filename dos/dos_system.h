@@ -25,6 +25,7 @@ class DosSystem final : public roundrobin::SystemServices {
   roundrobin::ServiceResult write(roundrobin::Handle handle, const uint8_t* bytes,
                                   uint16_t count) override;
   roundrobin::ServiceResult closeHandle(roundrobin::Handle handle) override;
+  roundrobin::ServiceResult commit(roundrobin::Handle handle) override;
   // DOS gives a program no name for a handle: a handle the tool opened is
   // told by the name it was opened by, and one it did not (standard
   // output's) is never told from another, so a pairing file named as
@@ -38,11 +39,6 @@ class DosSystem final : public roundrobin::SystemServices {
  private:
   // Opens with INT 21h function (and AL), and notes the handle's identity.
   roundrobin::ServiceResult openNamed(const char* name, uint16_t function);
-  bool isStandIn(roundrobin::Handle handle) const {
-    return handle <= roundrobin::StdErrorHandle && (standIns_ >> handle & 1) != 0;
-  }
-
-  uint8_t standIns_ = 0;  // the standard handles that are stand-ins, one bit each
 };
 
 // dos_handlers.S: savedHandlers filled from, and put back into, the vectors

@@ -4,10 +4,11 @@
 
 extern "C" {
 
+// One string move: ES is DS, as the compiler's own string instructions take
+// it, and a count fits CX.
 void* memcpy(void* to, const void* from, size_t count) {
-  uint8_t* t = static_cast<uint8_t*>(to);
-  const uint8_t* f = static_cast<const uint8_t*>(from);
-  while (count-- != 0) *t++ = *f++;
+  void* at = to;
+  asm volatile("rep movsb" : "+D"(at), "+S"(from), "+c"(count) : : "memory");
   return to;
 }
 

@@ -25,7 +25,8 @@ void openPairingFile(const CommandTail& tail) {
   SchedulerState& s = Scheduler;
   bind(s.PairingFile, argumentWord(tail, 2));
   openForWriting(s.PairingFile);
-  storeString(s.tag, argumentCount(tail) > 2 ? argumentWord(tail, 3) : literalText("xxxx"));
+  const ByteText tag = argumentWord(tail, 3);  // no word is empty: none when there are two
+  storeString(s.tag, tag.length != 0 ? tag : literalText("xxxx"));
 }
 
 void writeProgressLine() {

@@ -102,6 +102,12 @@ ServiceResult FakeSystem::closeHandle(Handle handle) {
   return ServiceResult{0, {}};
 }
 
+ServiceResult FakeSystem::commit(Handle handle) {
+  commits.push_back(handle);
+  auto failure = failures_.find({"commit", ++calls_["commit"]});
+  return ServiceResult{0, failure == failures_.end() ? Failure{} : failure->second};
+}
+
 std::string FakeSystem::resolve(const std::string& name) const {
   auto link = links.find(name);
   return link == links.end() ? name : link->second;

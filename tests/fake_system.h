@@ -71,6 +71,9 @@ class FakeSystem final : public roundrobin::SystemServices {
   roundrobin::ServiceResult write(roundrobin::Handle handle, const uint8_t* bytes,
                                   uint16_t count) override;
   roundrobin::ServiceResult closeHandle(roundrobin::Handle handle) override;
+  // No request of its own: the handle goes into commits, and a failure
+  // scripted for "commit" is given.
+  roundrobin::ServiceResult commit(roundrobin::Handle handle) override;
   // A handle answers as its file does: a device, a stream (a pipe), or a
   // regular file, each told by its name; a handle not open is Unknown. What
   // handleFacts holds is answered instead.
@@ -96,6 +99,7 @@ class FakeSystem final : public roundrobin::SystemServices {
   // What guardStandardHandles answers.
   roundrobin::MissingStandIn missingStandIn = {-1, 0};
   void (*breakHook)() = nullptr;
+  std::vector<roundrobin::Handle> commits;
   int hookInstalls = 0;
   int hookRestores = 0;
 

@@ -9,6 +9,7 @@
 
 #include "tests/fake_system.h"
 #include "tests/test_shorthands.h"
+#include "textio/device_errors.h"
 #include "textio/failure_report.h"
 #include "textio/io_result.h"
 #include "textio/standard_files.h"
@@ -66,6 +67,22 @@ TEST_F(ProcessFrame, EndHandsOverWhatStandardOutputBuffersAndExitsWithTheCode) {
   EXPECT_EQ(fake.files[FakeSystem::Out].bytes, "Round 1\r\n");
   EXPECT_EQ(StdInput.mode, Closed);
   EXPECT_EQ(StdOutput.mode, Closed);
+  // Standard output's handle is the parent's: handed over, not closed.
+  EXPECT_EQ(fake.commits, std::vector<Handle>{StdOutputHandle});
+  EXPECT_EQ(fake.requestLog(), "write");
+}
+
+// What the system still held of standard output and could not hand to its
+// device fails the run as a write would.
+TEST_F(ProcessFrame, AFailedCommitOfStandardOutputFailsTheRun) {
+  startProcess();
+  writeString(StdOutput, literalText("Round 1"), 0);
+  writeLineEnd(StdOutput);
+  fake.failCall("commit", 1, DeviceErrorBase, CodeSource::Device);
+  EXPECT_THROW(endProcess(0), Terminated);
+  EXPECT_EQ(fake.terminations, std::vector<uint8_t>{1});
+  EXPECT_EQ(fake.files[FakeSystem::Err].bytes,
+            "roundrobin: cannot write standard output: write-protected medium\n");
 }
 
 }  // namespace

@@ -57,10 +57,9 @@ void appendReason(MessageLine& line, const FailureRecord& failure) {
       break;
     case CodeSource::Device:  // one without words of its own reads as the system says
       meaning = deviceErrorMeaning(what.code);
-      if (meaning == nullptr) meaning = services().describe(what.code);
-      break;
+      [[fallthrough]];
     case CodeSource::System:
-      meaning = services().describe(what.code);
+      if (meaning == nullptr) meaning = services().describe(what.code);
       break;
   }
   if (meaning != nullptr) {

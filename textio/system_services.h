@@ -47,6 +47,11 @@ class SystemServices {
   virtual ServiceResult read(Handle handle, uint8_t* buffer, uint16_t count) = 0;
   virtual ServiceResult write(Handle handle, const uint8_t* bytes, uint16_t count) = 0;
   virtual ServiceResult closeHandle(Handle handle) = 0;
+  // Hands what was written through a handle the process does not close (a
+  // standard one) to its device, where the system still holds it, so that
+  // a failure there is met now. Nothing to do where a write reaches the
+  // system's own file at once.
+  virtual ServiceResult commit(Handle) { return ServiceResult{0, {}}; }
   // What a handle stands for, asked without reading or writing anything, in
   // facts. A standard handle that was closed when the process started is
   // Nothing.

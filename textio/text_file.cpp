@@ -116,10 +116,7 @@ void open(TextFile& file, uint16_t mode) {
 void bind(TextFile& file, ByteText name) {
   unlinkOpen(file);  // rebinding an open file drops it, unflushed
   file.handle = 0;
-  file.mode = Closed;
-  file.bufferPos = 0;
-  file.bufferEnd = 0;
-  file.isDevice = false;
+  file.mode = Closed;  // the buffer and the device are open's to set
   uint32_t length = 0;
   while (length < name.length && name.bytes[length] != 0) ++length;
   file.boundName = ByteText{name.bytes, length};
@@ -143,10 +140,17 @@ void close(TextFile& file) {
     return;
   }
   if (file.mode == Output) flushBuffer(file);
+  // A standard handle is the parent's to close, but what was written through
+  // it is the run's: handed over now, a failure there is a failed write.
+  Failure failure = Failure{};
+  FailedStep step = FailedStep::Close;
   if (file.handle >= platform().standardHandles) {
-    ServiceResult closed = services().closeHandle(file.handle);
-    if (closed.failure.code != 0) storeFailure(closed.failure, FailedStep::Close, file);
+    failure = services().closeHandle(file.handle).failure;
+  } else if (file.mode == Output) {
+    failure = services().commit(file.handle).failure;
+    step = FailedStep::Write;
   }
+  if (failure.code != 0) storeFailure(failure, step, file);
   file.mode = Closed;
   unlinkOpen(file);
 }

@@ -71,10 +71,18 @@ boot() {
   rm -f "$monitor.in" "$monitor.out"
   mkfifo "$monitor.in" "$monitor.out"
   # Always a second drive: on a machine with one the kernel would ask for B:'s
-  # diskette in A:. Key strokes come through the monitor.
+  # diskette in A:. Key strokes come through the monitor; with console_input
+  # set, what is typed on the console (AUX) through $work/console.in.
+  local serial=(-serial file:"$log")
+  if [ -n "${console_input:-}" ]; then
+    rm -f "$work/console.in" "$work/console.out"
+    mkfifo "$work/console.in" "$work/console.out"
+    serial=(-chardev pipe,id=aux,path="$work/console",logfile="$log" -serial chardev:aux)
+    cat "$work/console.out" >/dev/null &
+  fi
   timeout -k 5 "$limit" qemu-system-i386 -display none -nic none -no-reboot -m 4 -boot a \
     -drive if=floppy,index=0,format=raw,file="$work/a.img" -drive if=floppy,index=1"${1:-}" \
-    -device isa-debug-exit,iobase=0xf4,iosize=0x04 -serial file:"$log" \
+    -device isa-debug-exit,iobase=0xf4,iosize=0x04 "${serial[@]}" \
     -monitor pipe:"$monitor" >"$work/qemu.out" 2>&1 &
   qemu=$!
 }
@@ -152,6 +160,24 @@ poll_until() {
     kill -0 "$qemu" 2>/dev/null || return 1
     sleep 0.02
   done
+}
+
+# answer_prompts KEY: until QEMU ends, types KEY on the console (which
+# console_input opens) once for each critical-error prompt it shows; prompts
+# is then how many it showed.
+answer_prompts() {
+  local console shown
+  prompts=0
+  exec {console}<>"$work/console.in"
+  while kill -0 "$qemu" 2>/dev/null; do
+    shown=$(tr -d '\r' <"$log" 2>/dev/null | grep -c 'ail?' || true)
+    if [ "$shown" -gt "$prompts" ]; then
+      printf '%s' "$1" >&"$console"
+      prompts=$shown
+    fi
+    sleep 0.05
+  done
+  exec {console}>&-
 }
 
 # Ctrl-C on the machine's keyboard.
@@ -441,6 +467,106 @@ breaks)
     fi
   done
   check_frames
+  ;;
+names | names-*)
+  # Before 3.0 DOS gives no file's full name, and the tool tells a file by
+  # its name's last part as DOS stores it: cut to 8 and 3 bytes, a trailing
+  # dot dropped. Each pairing file below is the roster for DOS, which opens
+  # it: the run refuses it, with 1, and the roster keeps every byte. A byte
+  # of 80h and above DOS upper-cases by its country's table (84h as 8Eh), so
+  # there the tool cannot tell, and refuses what may be the roster. Also at
+  # FreeDOS's own version, where DOS gives the full name.
+  [ "$mode" = names ] || dos_version=${mode#names-}
+  for name in LONGNAME.TXT R.TXT R5; do printf '%s' "$roster" >"$dos/$name"; done
+  save_frame
+  line $'COPY R.TXT \x84.TXT > NUL'
+  same=$'\': it is the file being read\r\n'
+  add_run 'LONGNAME.TXT LONGNAME1.TXT' 1 "roundrobin: cannot create 'LONGNAME1.TXT$same"
+  add_run 'R.TXT R.TXTX' 1 "roundrobin: cannot create 'R.TXTX$same"
+  add_run 'R5 R5.' 1 "roundrobin: cannot create 'R5.$same"
+  if [ -n "$dos_version" ]; then
+    add_run $'\x84.TXT \x8e.TXT' 1 $'roundrobin: cannot create \'\x8e.TXT\': it may be the file being read\r\n'
+  else
+    add_run $'\x84.TXT \x8e.TXT' 1 $'roundrobin: cannot create \'\x8e.TXT\': it is the file being read\r\n'
+  fi
+  line $'TYPE \x84.TXT > T.TXT'
+  boot
+  finish_boot
+  check_runs
+  for name in LONGNAME.TXT R.TXT R5 T.TXT; do
+    if cmp -s "$dos/$name" <(printf '%s' "$roster"); then verdict OK; else
+      verdict "the roster $name does not hold what it held: [$(tr -d '\r' <"$dos/$name" 2>/dev/null | tr '\n' ' ')]"
+    fi
+  done
+  check_frames
+  ;;
+stdout | stdout-*)
+  # Standard output redirected to drive B, which QEMU makes read-only once
+  # the run's hooks are in, with the pairing file on B: as well, and on A:.
+  # What the run wrote there is the run's to hand over: it meets the
+  # failure, says so and ends with 1, never with 0 and its bytes lost in
+  # DOS's buffers. The handle is the shell's to close: FreeDOS writes the
+  # file's directory entry as it closes it, and asks under the shell's
+  # handler, after the run's message, about that alone; the console answers
+  # Ignore, and the batch goes on with DOS's file table as before. Also
+  # where the kernel gives programs 2.11 or 3.00, which have no commit call
+  # of their own.
+  [ "$mode" = stdout ] || dos_version=${mode#stdout-}
+  for i in $(seq 1 16); do printf 'P%d%0100d\r\n' "$i" 0; done >"$dos/L.TXT"
+  reasons='(write-protected medium|device not ready|general device failure|invalid disk change|write fault|sector not found)'
+  console_input=1
+  for pairs in 'B:\P.TXT' P.TXT; do
+    : >"$batch"
+    frames=()
+    rm -f "$dos"/MS.TXT "$dos"/N.TXT "$dos"/F*.TXT
+    save_frame
+    line 'FILETAB.COM S > FS.TXT'
+    line "RROBIN.COM L.TXT $pairs > B:\O.TXT"
+    capture_status MS.TXT
+    line 'ECHO next> N.TXT'
+    what="'RROBIN L.TXT $pairs > B:\O.TXT' with B: made read-only"
+    check_frame "$what"
+    line 'FILETAB.COM C > FC.TXT'
+    capture_status FCS.TXT
+    blank_diskette
+    boot ",format=raw,file=$second"
+    monitor_open
+    if poll_until hooked; then
+      ask "change floppy1 $second raw read-only" x >/dev/null || true
+    else
+      verdict "$what: the run's hooks were never seen"
+    fi
+    answer_prompts I
+    finish_boot
+    if [ "$pairs" = P.TXT ]; then
+      message="^roundrobin: cannot write standard output: $reasons\$"
+    else
+      message="^roundrobin: cannot (create|write|close) 'B:\\\\P\\.TXT': $reasons\$"
+    fi
+    tr -d '\r' <"$log" >"$work/console.txt"
+    shown=$(grep '^roundrobin:' "$work/console.txt" || true)
+    said=$(grep -n -m 1 '^roundrobin:' "$work/console.txt" | cut -d: -f1 || true)
+    asked=$(grep -n -m 1 'ail?' "$work/console.txt" | cut -d: -f1 || true)
+    if [ "$(status_in MS.TXT)" != S1 ] || [[ ! $shown =~ $message ]]; then
+      verdict "$what: exit status $(status_in MS.TXT), and [$shown] is not the tool's message"
+    elif [ -n "$asked" ] && [ "$asked" -lt "$said" ]; then
+      verdict "$what: DOS asked before the run's message"
+    else
+      verdict OK
+    fi
+    if [ "$(tr -d '\r\n' <"$dos/N.TXT" 2>/dev/null)" = next ]; then verdict OK; else
+      verdict "$what: the command after the run did not run"
+    fi
+    if [ "$(status_in FCS.TXT)" = S0 ]; then verdict OK; else
+      verdict "$what: DOS's file table: $(tr -d '\r' <"$dos/FC.TXT" 2>/dev/null | tr '\n' ' ')"
+    fi
+    # The shell's close asks about the drive's DOS area, twice, no more:
+    # left in DOS's buffers, the run's own bytes were asked about too.
+    if [ "$prompts" -le 2 ]; then verdict OK; else
+      verdict "$what: the shell asked $prompts times, beyond its own close's DOS area"
+    fi
+    check_frames
+  done
   ;;
 drivefault-*)
   # Drive B fails in the middle of a run that writes B:\P.TXT: QEMU ejects
