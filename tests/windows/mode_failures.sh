@@ -135,6 +135,20 @@ for same in r.txt '.\R.TXT' 'SUB\..\R.TXT' "$(winpath "$dir")\\R.TXT" LINK.TXT; 
   holds "R.TXT $same" R.TXT "$roster"
 done
 
+# Under Wine a file shows the volume serial of the drive whose folder holds
+# the name it was opened by: a hard link in the folder of drive M: (made with
+# the prefix) shows another serial than the roster, with the same file index.
+# It may be the roster, and is refused, under M: or through Z:.
+mkdir -p "$dir/DRIVE"
+ln "$dir/R.TXT" "$dir/DRIVE/LINK.TXT"
+ln -sfn "$dir/DRIVE" "$prefix/other-drive"
+for pair in 'R.TXT M:\LINK.TXT' 'M:\LINK.TXT R.TXT' 'R.TXT DRIVE\LINK.TXT'; do
+  fails "$pair, a hard link on another drive" "roundrobin.exe $pair" 1 \
+    "$(message "cannot create '${pair#* }': it may be the file being read")" ""
+  holds "$pair, a hard link on another drive" R.TXT "$roster"
+done
+rm "$prefix/other-drive"
+
 # The roster is guarded by its whole name even when its open fails: here its
 # full spelling is too long for the tool, and its short one is not created.
 deep=$(printf 'D%.0s' $(seq 90))
