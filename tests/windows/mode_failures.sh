@@ -166,6 +166,48 @@ fails "R.TXT by a name the system cannot look up" "roundrobin.exe $dots R.TXT" 1
   "$(message "cannot open '${dots:0:79}...': $too_long")" ""
 holds "R.TXT by a name the system cannot look up" R.TXT "$roster"
 
+# A file is told by its whole 128-bit index: two files whose indexes (under
+# Wine the inode numbers) differ in one byte alone, the lowest or the next,
+# are two files, and the second is written as any other pairing file.
+mkdir -p "$dir/MANY"
+for i in $(seq 1 300); do : >"$dir/MANY/F$i.TXT"; done
+declare -A inode_of
+for file in "$dir"/MANY/F*.TXT; do inode_of[$(stat -c %i "$file")]=$file; done
+for byte in 0 1; do
+  pair=
+  for inode in "${!inode_of[@]}"; do
+    for bit in 1 2 4 8 16 32 64 128; do
+      other=$((inode ^ (bit << (8 * byte))))
+      if [ -n "${inode_of[$other]:-}" ]; then pair="${inode_of[$inode]##*/} ${inode_of[$other]##*/}"; break 2; fi
+    done
+  done
+  if [ -z "$pair" ]; then
+    echo "two files whose indexes differ in byte $byte alone: not run: none among 300 new files"
+    continue
+  fi
+  printf 'A\r\nB\r\n' >"$dir/MANY/${pair% *}"
+  printf 'kept\r\n' >"$dir/MANY/${pair#* }"
+  fails "MANY\\${pair% *} MANY\\${pair#* }, indexes that differ in byte $byte alone" \
+    "roundrobin.exe MANY\\${pair% *} MANY\\${pair#* } T" 0 "" "$round"
+  holds "indexes that differ in byte $byte alone" "MANY/${pair#* }" $'A B T_1\r\n'
+done
+
+# The system's own words where there are no fixed ones, on one line with no
+# end of sentence: a name that is a loop of symbolic links.
+ln -s LOOP.TXT "$dir/LOOP.TXT"
+fails "a roster that is a loop of links" "roundrobin.exe LOOP.TXT P14.TXT" 1 \
+  "$(message "cannot open 'LOOP.TXT': The filename cannot be resolved")" ""
+
+# A write that fails says why, as on Linux: a full device takes none of the
+# pairing lines, and standard output a pipe that nobody reads any more.
+fails "the pairing file a full device" 'roundrobin.exe R.TXT Z:\dev\full T' 1 \
+  "$(message "cannot write 'Z:\\dev\\full': disk full")" "$round"
+(cd "$dir" && perl -e 'pipe(R, W) or die; close R; open(STDOUT, ">&W") or die; close W; exec @ARGV' \
+  timeout 120 wine "$bin/roundrobin.exe" R.TXT) </dev/null 2>"$work/err" && status=0 || status=$?
+if expect_status "standard output a pipe with no reader" 1 &&
+  expect_bytes "standard output a pipe with no reader" "standard error" \
+    "$(message "cannot write standard output: broken pipe")" "$work/err"; then verdict OK; fi
+
 # A device is never the file being read: NUL twice runs, reads nothing, writes nothing.
 fails "NUL as both files" "roundrobin.exe NUL NUL" 0 "" ""
 
