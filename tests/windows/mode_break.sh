@@ -194,6 +194,31 @@ if ended_by_break "standard output a full pipe"; then
 fi
 exec 4>&-
 
+# A break as the run ends: the pairing file is whole and closed, and the last
+# write, of the progress line standard output buffered, waits for a full pipe
+# that nobody reads. The run ends for the break all the same, with 255, and
+# the line, marked passed on as its write began, is never written again.
+printf 'A\r\nB\r\n' >"$dir/TWO.TXT"
+mkfifo "$dir/last"
+exec 4<>"$dir/last"
+fill 4
+before=$(queued 4)
+start /dev/null last TWO.TXT END.TXT T
+for _ in $(seq 1 300); do
+  [ "$(cat "$dir/END.TXT" 2>/dev/null)" = $'A B T_1\r' ] && break
+  sleep 0.02
+done
+settle 4 full
+break_run
+if ended_by_break "a break as the run ends"; then
+  if [ "$(queued 4)" != "$before" ]; then
+    verdict "a break as the run ends: standard output got $(($(queued 4) - before)) bytes"
+  elif expect_bytes "a break as the run ends" END.TXT $'A B T_1\r\n' "$dir/END.TXT"; then
+    verdict OK
+  fi
+fi
+exec 4>&-
+
 # Standard output a pipe read slowly: the run never waits long in one call, so
 # it acts on the break itself, between two of its calls.
 mkfifo "$dir/slow"
