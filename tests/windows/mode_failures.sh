@@ -208,6 +208,27 @@ if expect_status "standard output a pipe with no reader" 1 &&
   expect_bytes "standard output a pipe with no reader" "standard error" \
     "$(message "cannot write standard output: broken pipe")" "$work/err"; then verdict OK; fi
 
+# A write the system takes in part is taken up again: standard output appends
+# to a file of 100 bytes with the file size limit at 1,024, so that a write
+# of 128 bytes puts 28 and the next fails with the system's own code (Wine's
+# for EFBIG, a general failure), not as a short count would (disk full). The
+# file keeps what went out, once. The Wine server runs already, apart from
+# the limit, which would stop it.
+names 32 >"$dir/NAMES.TXT"
+head -c 100 /dev/zero | tr '\0' x >"$dir/LIMIT.TXT"
+cp "$dir/LIMIT.TXT" "$dir/LIMIT.EXPECTED"
+(cd "$dir" && "$linux" NAMES.TXT >NAMES.OUT)
+head -c 924 "$dir/NAMES.OUT" >>"$dir/LIMIT.EXPECTED"
+(cd "$dir" && trap '' XFSZ && ulimit -f 1 && exec timeout 120 wine "$bin/roundrobin.exe" NAMES.TXT) \
+  </dev/null >>"$dir/LIMIT.TXT" 2>"$work/err" && status=0 || status=$?
+if expect_status "standard output at the file size limit" 1 &&
+  expect_bytes "standard output at the file size limit" "standard error" \
+    "$(message "cannot write standard output: general device failure")" "$work/err"; then
+  if cmp -s "$dir/LIMIT.TXT" "$dir/LIMIT.EXPECTED"; then verdict OK; else
+    verdict "standard output at the file size limit: it holds $(stat -c %s "$dir/LIMIT.TXT") bytes, not the first 1,024"
+  fi
+fi
+
 # A device is never the file being read: NUL twice runs, reads nothing, writes nothing.
 fails "NUL as both files" "roundrobin.exe NUL NUL" 0 "" ""
 
