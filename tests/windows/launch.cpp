@@ -12,6 +12,10 @@
 //   d a pipe that gets this program's own standard input; then this end
 //     waits until all of it is read and disconnects, as a server ends a
 //     client's session.
+//   o a pipe that gets this program's own standard input; then this end
+//     waits until all of it is read, makes the file ROUNDROBIN_FED_MARK
+//     names, if any, and stays open, sending nothing more, as a server that
+//     has gone quiet.
 //
 // HOW is a (the default), the file's bytes as they are, through
 // CreateProcessA; or w, the file's UTF-8 as UTF-16, through CreateProcessW,
@@ -215,7 +219,7 @@ HANDLE standardHandle(int which, char given) {
   const DWORD ids[] = {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE};
   if (given == 'n') return nullptr;
   if (given == 'b') return reinterpret_cast<HANDLE>(static_cast<ULONG_PTR>(0x7F0 + 4 * which));
-  if (which == 0 && (given == 'm' || given == 'd')) return makePipe(given == 'm');
+  if (which == 0 && (given == 'm' || given == 'd' || given == 'o')) return makePipe(given == 'm');
   HANDLE own = GetStdHandle(ids[which]);
   SetHandleInformation(own, HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT);
   return own;
@@ -235,10 +239,17 @@ void feed(char how) {
     send(fed, 0);
     send(fed + half, fedLength - half);
     CloseHandle(server);
-  } else {
+  } else if (how == 'd') {
     send(fed, fedLength);
     FlushFileBuffers(server);  // until the program has read it all
     if (!DisconnectNamedPipe(server)) fail("DisconnectNamedPipe", GetLastError());
+  } else {
+    send(fed, fedLength);
+    FlushFileBuffers(server);  // until the program has read it all; then no more
+    char mark[256];
+    if (environment("ROUNDROBIN_FED_MARK", mark)) {
+      CloseHandle(CreateFileA(mark, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+    }
   }
 }
 

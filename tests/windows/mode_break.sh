@@ -141,6 +141,40 @@ if ended_by_break "standard input a pipe that stays open"; then
 fi
 exec 3>&-
 
+# The same with the roster on standard input from a pipe of Windows' own whose
+# server has gone quiet once the program read all it sent (windows-launch.exe's
+# o): a read there is one that Wine can cancel. The break goes to the program
+# itself, found by a mark in its environment.
+head -c 65536 /dev/zero | tr '\0' x >"$dir/QUIET.IN"
+printf '%s' "roundrobin.exe" >"$work/command"
+rm -f "$dir/FED"
+(cd "$dir" && ROUNDROBIN_BREAK_MARK=$$ ROUNDROBIN_FED_MARK=FED exec timeout 60 wine "$bin/launch.exe" \
+  "$(winpath "$work/command")" okk <QUIET.IN >OUT 2>ERR) &
+launcher=$!
+for _ in $(seq 1 500); do
+  [ -e "$dir/FED" ] && break
+  sleep 0.02
+done
+pid=
+for candidate in $(pgrep -f '^roundrobin.exe' || true); do
+  if tr '\0' '\n' <"/proc/$candidate/environ" 2>/dev/null | grep -qx "ROUNDROBIN_BREAK_MARK=$$"; then
+    pid=$candidate
+  fi
+done
+if [ -z "$pid" ]; then
+  verdict "a roster from a quiet Windows pipe: the program was not found reading"
+  wait "$launcher" || true
+else
+  # break_run, with the launcher's end, whose status is the program's.
+  began=$(date +%s%N)
+  kill -INT "$pid"
+  wait "$launcher" && status=0 || status=$?
+  ms=$((($(date +%s%N) - began) / 1000000))
+  pid=
+  if ended_by_break "a roster from a quiet Windows pipe" &&
+    expect_bytes "a quiet Windows pipe" "standard output" "" "$dir/OUT"; then verdict OK; fi
+fi
+
 # The pairing file is a pipe that is never read: the run waits in a round.
 # Standard output, a disk file, still gets the progress lines it buffered.
 mkfifo "$dir/pairs"
