@@ -12,6 +12,10 @@
 //   d a pipe that gets this program's own standard input; then this end
 //     waits until all of it is read and disconnects, as a server ends a
 //     client's session.
+//   o a pipe that gets this program's own standard input; then this end
+//     waits until all of it is read, makes the file ROUNDROBIN_FED_MARK
+//     names, if any, and stays open, sending nothing more, as a server that
+//     has gone quiet.
 //
 // HOW is a (the default), the file's bytes as they are, through
 // CreateProcessA; or w, the file's UTF-8 as UTF-16, through CreateProcessW,
@@ -21,6 +25,10 @@
 // of that name with one instance, as a one-client server does: the first
 // client that opens it by name gets this program's own standard input, and
 // then its session ends. A second client in the meantime finds it busy.
+//
+// Where ROUNDROBIN_PAIRS_PIPE holds a name, it serves a pipe of that name with
+// one instance as well, the other way: what its first client writes, until it
+// closes the pipe, goes to the file ROUNDROBIN_PAIRS_COPY names.
 #include <windows.h>
 
 namespace {
@@ -88,32 +96,102 @@ void readOwnInput() {
   }
 }
 
-// Serves the pipe ROUNDROBIN_ROSTER_PIPE names, if any, to the program's
-// first client; returns at once where there is none.
+// The pipes ROUNDROBIN_ROSTER_PIPE and ROUNDROBIN_PAIRS_PIPE name, if any,
+// served to the program's first client of each.
 HANDLE rosterPipe = INVALID_HANDLE_VALUE;
+HANDLE pairsPipe = INVALID_HANDLE_VALUE;
+HANDLE pairsCopy = INVALID_HANDLE_VALUE;
+OVERLAPPED pairsWait = {};  // the pairing pipe's wait for its client, then each read
 
-void openRosterPipe() {
-  char name[256];
-  DWORD length = GetEnvironmentVariableA("ROUNDROBIN_ROSTER_PIPE", name, sizeof name);
-  if (length == 0 || length >= sizeof name) return;
-  // No waiting, so that a program that never opens it is not waited for.
+bool environment(const char* variable, char (&value)[256]) {
+  DWORD length = GetEnvironmentVariableA(variable, value, sizeof value);
+  return length != 0 && length < sizeof value;
+}
+
+// The roster's pipe does not wait, so that a program that never opens it is
+// not waited for.
+void openRosterPipe(const char* name) {
   rosterPipe = CreateNamedPipeA(name, PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE | PIPE_NOWAIT, 1, 4096,
                                 4096, 0, nullptr);
   if (rosterPipe == INVALID_HANDLE_VALUE) fail("CreateNamedPipe", GetLastError());
   readOwnInput();
 }
 
-void serveRosterPipe(HANDLE program) {
-  if (rosterPipe == INVALID_HANDLE_VALUE) return;
-  while (WaitForSingleObject(program, 10) == WAIT_TIMEOUT) {
-    if (ConnectNamedPipe(rosterPipe, nullptr) || GetLastError() != ERROR_PIPE_CONNECTED) continue;
-    DWORD mode = PIPE_WAIT;
-    SetNamedPipeHandleState(rosterPipe, &mode, nullptr, nullptr);
-    DWORD written = 0;
-    WriteFile(rosterPipe, fed, fedLength, &written, nullptr);
-    FlushFileBuffers(rosterPipe);  // until the program has read it all
-    DisconnectNamedPipe(rosterPipe);
-    return;
+// The pairing pipe waits for its client in the background: a pipe that does
+// not wait would read nothing while the client has written nothing yet.
+void openPairsPipe(const char* name, const char* copy) {
+  pairsPipe = CreateNamedPipeA(name, PIPE_ACCESS_INBOUND | FILE_FLAG_OVERLAPPED,
+                               PIPE_TYPE_BYTE | PIPE_WAIT, 1, 4096, 4096, 0, nullptr);
+  if (pairsPipe == INVALID_HANDLE_VALUE) fail("CreateNamedPipe", GetLastError());
+  pairsWait.hEvent = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  if (!ConnectNamedPipe(pairsPipe, &pairsWait) && GetLastError() != ERROR_IO_PENDING &&
+      GetLastError() != ERROR_PIPE_CONNECTED) {
+    fail("ConnectNamedPipe", GetLastError());
+  }
+  pairsCopy = CreateFileA(copy, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  if (pairsCopy == INVALID_HANDLE_VALUE) fail("CreateFile of the copy", GetLastError());
+}
+
+void openServedPipes() {
+  char name[256];
+  char copy[256];
+  if (environment("ROUNDROBIN_ROSTER_PIPE", name)) openRosterPipe(name);
+  if (environment("ROUNDROBIN_PAIRS_PIPE", name) && environment("ROUNDROBIN_PAIRS_COPY", copy)) {
+    openPairsPipe(name, copy);
+  }
+}
+
+// Whether the roster's client has come; from then on the pipe waits in its calls.
+bool rosterClientCame() {
+  if (rosterPipe == INVALID_HANDLE_VALUE || ConnectNamedPipe(rosterPipe, nullptr) ||
+      GetLastError() != ERROR_PIPE_CONNECTED) {
+    return false;
+  }
+  DWORD mode = PIPE_WAIT;
+  SetNamedPipeHandleState(rosterPipe, &mode, nullptr, nullptr);
+  return true;
+}
+
+void sendRoster() {
+  DWORD written = 0;
+  WriteFile(rosterPipe, fed, fedLength, &written, nullptr);
+  FlushFileBuffers(rosterPipe);  // until the program has read it all
+  DisconnectNamedPipe(rosterPipe);
+  rosterPipe = INVALID_HANDLE_VALUE;
+}
+
+// Whether the pairing pipe's client has come, and may have gone again.
+bool pairsClientCame() {
+  DWORD none = 0;
+  return pairsPipe != INVALID_HANDLE_VALUE &&
+         GetOverlappedResult(pairsPipe, &pairsWait, &none, FALSE);
+}
+
+// Until the client closes its end: what it wrote stays to be read.
+void copyPairs() {
+  static char block[4096];
+  for (;;) {
+    DWORD got = 0;
+    DWORD put = 0;
+    if (!ReadFile(pairsPipe, block, sizeof block, nullptr, &pairsWait) &&
+        GetLastError() != ERROR_IO_PENDING) {
+      break;
+    }
+    if (!GetOverlappedResult(pairsPipe, &pairsWait, &got, TRUE)) break;
+    WriteFile(pairsCopy, block, got, &put, nullptr);
+  }
+  CloseHandle(pairsCopy);
+  pairsPipe = INVALID_HANDLE_VALUE;
+}
+
+// Until the program ends, and one look after: a client may write and leave
+// between two looks.
+void servePipes(HANDLE program) {
+  bool running = true;
+  while (running && (rosterPipe != INVALID_HANDLE_VALUE || pairsPipe != INVALID_HANDLE_VALUE)) {
+    running = WaitForSingleObject(program, 10) == WAIT_TIMEOUT;
+    if (rosterClientCame()) sendRoster();
+    if (pairsClientCame()) copyPairs();
   }
 }
 
@@ -141,7 +219,7 @@ HANDLE standardHandle(int which, char given) {
   const DWORD ids[] = {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE};
   if (given == 'n') return nullptr;
   if (given == 'b') return reinterpret_cast<HANDLE>(static_cast<ULONG_PTR>(0x7F0 + 4 * which));
-  if (which == 0 && (given == 'm' || given == 'd')) return makePipe(given == 'm');
+  if (which == 0 && (given == 'm' || given == 'd' || given == 'o')) return makePipe(given == 'm');
   HANDLE own = GetStdHandle(ids[which]);
   SetHandleInformation(own, HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT);
   return own;
@@ -161,10 +239,17 @@ void feed(char how) {
     send(fed, 0);
     send(fed + half, fedLength - half);
     CloseHandle(server);
-  } else {
+  } else if (how == 'd') {
     send(fed, fedLength);
     FlushFileBuffers(server);  // until the program has read it all
     if (!DisconnectNamedPipe(server)) fail("DisconnectNamedPipe", GetLastError());
+  } else {
+    send(fed, fedLength);
+    FlushFileBuffers(server);  // until the program has read it all; then no more
+    char mark[256];
+    if (environment("ROUNDROBIN_FED_MARK", mark)) {
+      CloseHandle(CreateFileA(mark, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+    }
   }
 }
 
@@ -216,9 +301,9 @@ extern "C" [[noreturn]] void launchMain() {
 
   HANDLE given[3];
   for (int which = 0; which < 3; ++which) given[which] = standardHandle(which, handles[which]);
-  openRosterPipe();
+  openServedPipes();
   PROCESS_INFORMATION started = start(given, wide);
-  serveRosterPipe(started.hProcess);
+  servePipes(started.hProcess);
   if (server != nullptr) {
     CloseHandle(given[0]);  // the program holds the pipe's other end alone
     feed(handles[0]);

@@ -141,6 +141,40 @@ if ended_by_break "standard input a pipe that stays open"; then
 fi
 exec 3>&-
 
+# The same with the roster on standard input from a pipe of Windows' own whose
+# server has gone quiet once the program read all it sent (windows-launch.exe's
+# o): a read there is one that Wine can cancel. The break goes to the program
+# itself, found by a mark in its environment.
+head -c 65536 /dev/zero | tr '\0' x >"$dir/QUIET.IN"
+printf '%s' "roundrobin.exe" >"$work/command"
+rm -f "$dir/FED"
+(cd "$dir" && ROUNDROBIN_BREAK_MARK=$$ ROUNDROBIN_FED_MARK=FED exec timeout 60 wine "$bin/launch.exe" \
+  "$(winpath "$work/command")" okk <QUIET.IN >OUT 2>ERR) &
+launcher=$!
+for _ in $(seq 1 500); do
+  [ -e "$dir/FED" ] && break
+  sleep 0.02
+done
+pid=
+for candidate in $(pgrep -f '^roundrobin.exe' || true); do
+  if tr '\0' '\n' <"/proc/$candidate/environ" 2>/dev/null | grep -qx "ROUNDROBIN_BREAK_MARK=$$"; then
+    pid=$candidate
+  fi
+done
+if [ -z "$pid" ]; then
+  verdict "a roster from a quiet Windows pipe: the program was not found reading"
+  wait "$launcher" || true
+else
+  # break_run, with the launcher's end, whose status is the program's.
+  began=$(date +%s%N)
+  kill -INT "$pid"
+  wait "$launcher" && status=0 || status=$?
+  ms=$((($(date +%s%N) - began) / 1000000))
+  pid=
+  if ended_by_break "a roster from a quiet Windows pipe" &&
+    expect_bytes "a quiet Windows pipe" "standard output" "" "$dir/OUT"; then verdict OK; fi
+fi
+
 # The pairing file is a pipe that is never read: the run waits in a round.
 # Standard output, a disk file, still gets the progress lines it buffered.
 mkfifo "$dir/pairs"
@@ -191,6 +225,31 @@ break_run
 if ended_by_break "standard output a full pipe"; then
   timeout 0.5 cat <&4 >"$dir/OUTPUT.GOT" || true
   holds_start "standard output a full pipe" "$dir/OUTPUT.GOT" 4096
+fi
+exec 4>&-
+
+# A break as the run ends: the pairing file is whole and closed, and the last
+# write, of the progress line standard output buffered, waits for a full pipe
+# that nobody reads. The run ends for the break all the same, with 255, and
+# the line, marked passed on as its write began, is never written again.
+printf 'A\r\nB\r\n' >"$dir/TWO.TXT"
+mkfifo "$dir/last"
+exec 4<>"$dir/last"
+fill 4
+before=$(queued 4)
+start /dev/null last TWO.TXT END.TXT T
+for _ in $(seq 1 300); do
+  [ "$(cat "$dir/END.TXT" 2>/dev/null)" = $'A B T_1\r' ] && break
+  sleep 0.02
+done
+settle 4 full
+break_run
+if ended_by_break "a break as the run ends"; then
+  if [ "$(queued 4)" != "$before" ]; then
+    verdict "a break as the run ends: standard output got $(($(queued 4) - before)) bytes"
+  elif expect_bytes "a break as the run ends" END.TXT $'A B T_1\r\n' "$dir/END.TXT"; then
+    verdict OK
+  fi
 fi
 exec 4>&-
 

@@ -135,6 +135,20 @@ for same in r.txt '.\R.TXT' 'SUB\..\R.TXT' "$(winpath "$dir")\\R.TXT" LINK.TXT; 
   holds "R.TXT $same" R.TXT "$roster"
 done
 
+# Under Wine a file shows the volume serial of the drive whose folder holds
+# the name it was opened by: a hard link in the folder of drive M: (made with
+# the prefix) shows another serial than the roster, with the same file index.
+# It may be the roster, and is refused, under M: or through Z:.
+mkdir -p "$dir/DRIVE"
+ln "$dir/R.TXT" "$dir/DRIVE/LINK.TXT"
+ln -sfn "$dir/DRIVE" "$prefix/other-drive"
+for pair in 'R.TXT M:\LINK.TXT' 'M:\LINK.TXT R.TXT' 'R.TXT DRIVE\LINK.TXT'; do
+  fails "$pair, a hard link on another drive" "roundrobin.exe $pair" 1 \
+    "$(message "cannot create '${pair#* }': it may be the file being read")" ""
+  holds "$pair, a hard link on another drive" R.TXT "$roster"
+done
+rm "$prefix/other-drive"
+
 # The roster is guarded by its whole name even when its open fails: here its
 # full spelling is too long for the tool, and its short one is not created.
 deep=$(printf 'D%.0s' $(seq 90))
@@ -151,6 +165,69 @@ dots=$(printf '.\\%.0s' $(seq 128))R.TXT
 fails "R.TXT by a name the system cannot look up" "roundrobin.exe $dots R.TXT" 1 \
   "$(message "cannot open '${dots:0:79}...': $too_long")" ""
 holds "R.TXT by a name the system cannot look up" R.TXT "$roster"
+
+# A file is told by its whole 128-bit index: two files whose indexes (under
+# Wine the inode numbers) differ in one byte alone, the lowest or the next,
+# are two files, and the second is written as any other pairing file.
+mkdir -p "$dir/MANY"
+for i in $(seq 1 300); do : >"$dir/MANY/F$i.TXT"; done
+declare -A inode_of
+for file in "$dir"/MANY/F*.TXT; do inode_of[$(stat -c %i "$file")]=$file; done
+for byte in 0 1; do
+  pair=
+  for inode in "${!inode_of[@]}"; do
+    for bit in 1 2 4 8 16 32 64 128; do
+      other=$((inode ^ (bit << (8 * byte))))
+      if [ -n "${inode_of[$other]:-}" ]; then pair="${inode_of[$inode]##*/} ${inode_of[$other]##*/}"; break 2; fi
+    done
+  done
+  if [ -z "$pair" ]; then
+    echo "two files whose indexes differ in byte $byte alone: not run: none among 300 new files"
+    continue
+  fi
+  printf 'A\r\nB\r\n' >"$dir/MANY/${pair% *}"
+  printf 'kept\r\n' >"$dir/MANY/${pair#* }"
+  fails "MANY\\${pair% *} MANY\\${pair#* }, indexes that differ in byte $byte alone" \
+    "roundrobin.exe MANY\\${pair% *} MANY\\${pair#* } T" 0 "" "$round"
+  holds "indexes that differ in byte $byte alone" "MANY/${pair#* }" $'A B T_1\r\n'
+done
+
+# The system's own words where there are no fixed ones, on one line with no
+# end of sentence: a name that is a loop of symbolic links.
+ln -s LOOP.TXT "$dir/LOOP.TXT"
+fails "a roster that is a loop of links" "roundrobin.exe LOOP.TXT P14.TXT" 1 \
+  "$(message "cannot open 'LOOP.TXT': The filename cannot be resolved")" ""
+
+# A write that fails says why, as on Linux: a full device takes none of the
+# pairing lines, and standard output a pipe that nobody reads any more.
+fails "the pairing file a full device" 'roundrobin.exe R.TXT Z:\dev\full T' 1 \
+  "$(message "cannot write 'Z:\\dev\\full': disk full")" "$round"
+(cd "$dir" && perl -e 'pipe(R, W) or die; close R; open(STDOUT, ">&W") or die; close W; exec @ARGV' \
+  timeout 120 wine "$bin/roundrobin.exe" R.TXT) </dev/null 2>"$work/err" && status=0 || status=$?
+if expect_status "standard output a pipe with no reader" 1 &&
+  expect_bytes "standard output a pipe with no reader" "standard error" \
+    "$(message "cannot write standard output: broken pipe")" "$work/err"; then verdict OK; fi
+
+# A write the system takes in part is taken up again: standard output appends
+# to a file of 100 bytes with the file size limit at 1,024, so that a write
+# of 128 bytes puts 28 and the next fails with the system's own code (Wine's
+# for EFBIG, a general failure), not as a short count would (disk full). The
+# file keeps what went out, once. The Wine server runs already, apart from
+# the limit, which would stop it.
+names 32 >"$dir/NAMES.TXT"
+head -c 100 /dev/zero | tr '\0' x >"$dir/LIMIT.TXT"
+cp "$dir/LIMIT.TXT" "$dir/LIMIT.EXPECTED"
+(cd "$dir" && "$linux" NAMES.TXT >NAMES.OUT)
+head -c 924 "$dir/NAMES.OUT" >>"$dir/LIMIT.EXPECTED"
+(cd "$dir" && trap '' XFSZ && ulimit -f 1 && exec timeout 120 wine "$bin/roundrobin.exe" NAMES.TXT) \
+  </dev/null >>"$dir/LIMIT.TXT" 2>"$work/err" && status=0 || status=$?
+if expect_status "standard output at the file size limit" 1 &&
+  expect_bytes "standard output at the file size limit" "standard error" \
+    "$(message "cannot write standard output: general device failure")" "$work/err"; then
+  if cmp -s "$dir/LIMIT.TXT" "$dir/LIMIT.EXPECTED"; then verdict OK; else
+    verdict "standard output at the file size limit: it holds $(stat -c %s "$dir/LIMIT.TXT") bytes, not the first 1,024"
+  fi
+fi
 
 # A device is never the file being read: NUL twice runs, reads nothing, writes nothing.
 fails "NUL as both files" "roundrobin.exe NUL NUL" 0 "" ""

@@ -45,3 +45,26 @@ if expect_status "a roster named as a one-instance pipe" 0 &&
     verdict "a roster named as a one-instance pipe: NAMED.TXT differs from the Linux build's"
   fi
 fi
+
+# The same pipes under the other spellings Windows takes for them, the roster
+# and the pairing file each a pipe of one instance: a run that looked a name
+# up before its open would take the server's one session, and find it busy.
+# Each is read and written as any file, with the Linux build's bytes.
+(cd "$dir" && "$linux" FOUR.TXT LINUX.TXT >LINUX.OUT)
+for spelling in '\??\pipe\' '\\.\\pipe\' '\\.\.\pipe\' '\\?\GLOBALROOT\Device\NamedPipe\'; do
+  name="pipes spelled $spelling"
+  rm -f "$dir/COPY.TXT"
+  ROUNDROBIN_ROSTER_PIPE='\\.\pipe\roundrobin-roster' ROUNDROBIN_PAIRS_PIPE='\\.\pipe\roundrobin-pairs' \
+    ROUNDROBIN_PAIRS_COPY=COPY.TXT \
+    run_line "$dir" "roundrobin.exe ${spelling}roundrobin-roster ${spelling}roundrobin-pairs" kkk \
+    <"$dir/FOUR.TXT" >"$work/out" 2>"$work/err"
+  if expect_status "$name" 0 && expect_bytes "$name" "standard error" "" "$work/err"; then
+    if ! cmp -s "$work/out" "$dir/LINUX.OUT"; then
+      verdict "$name: standard output was [$(head -c 300 "$work/out" | cat -v)]"
+    elif ! cmp -s "$dir/COPY.TXT" "$dir/LINUX.TXT"; then
+      verdict "$name: the pairing pipe got [$(head -c 300 "$dir/COPY.TXT" | cat -v)]"
+    else
+      verdict OK
+    fi
+  fi
+done

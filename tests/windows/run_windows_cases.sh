@@ -38,6 +38,10 @@ prefix-setup)
   # No display: the desktop that a console brings up would wait for one.
   timeout 60 wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f </dev/null \
     >/dev/null 2>&1
+  # A drive of the tests' own, M:, whose folder a test points where it needs
+  # it: Wine's mount manager learns the drive letters only as the prefix's
+  # services start.
+  ln -s ../other-drive "$prefix/dosdevices/m:"
   # Then one server and the prefix's services for every test, started again
   # with that driver and apart from any terminal: started by a run on a
   # pseudo-terminal, they would hold it open, and the run would seem to last
