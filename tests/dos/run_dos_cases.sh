@@ -253,10 +253,13 @@ olddos)
   cp "$dos/R.TXT" "$lin/"
   mkdir -p "$dos/SUB" "$dos/OLD"
   printf 'old\r\n' >"$dos/OLD/R.TXT"
+  printf 'A\r\nB\r\n' >"$dos/ZA.TXT"
   being_read=$'\': it is the file being read\r\n'
-  for spelling in R.TXT r.txt '.\R.TXT' 'C:R.TXT' 'C:\R.TXT' 'OLD\R.TXT'; do
+  for spelling in R.TXT r.txt '.\R.TXT' 'C:R.TXT' 'C:\R.TXT' 'OLD\R.TXT' 'OLD/R.TXT'; do
     add_with ev "R.TXT $spelling" 1 "roundrobin: cannot create '$spelling$being_read" -
   done
+  # Every letter is upper-cased, a and z too.
+  add_with ev "ZA.TXT za.txt" 1 "roundrobin: cannot create 'za.txt$being_read" -
   add_with ev "R.TXT SUB\R.TXT" 0 $'Round 1\r\n' -
   add_with ev "R.TXT P2.TXT" 0 $'Round 1\r\n' linux
   add_with ev "R.TXT NUL" 0 $'Round 1\r\n' -
