@@ -381,6 +381,41 @@ injected)
     fi
   done
   ;;
+tails)
+  # A tail that no shell gives, through TAILRUN: parts split at zero bytes,
+  # and a count byte that says the tail ends sooner than its CR, or is over
+  # the 127 bytes a tail holds. Each run as on Linux with the same words.
+  printf 'A\r\nB\r\nC\r\nD\r\n' >"$dos/R.TXT"
+  cp "$dos/R.TXT" "$lin/"
+  tails=()
+  tail_case() {  # tail_case COUNT TEXT 'LINUX WORDS'
+    local n=${#tails[@]}
+    tails+=("$1 $2")
+    tail_words+=("$3")
+    line "TAILRUN.COM $1 $2 > T$n.TXT"
+    capture_status "TS$n.TXT"
+  }
+  tail_case - 'R.TXT#P1.TXT' 'R.TXT P1.TXT'
+  tail_case - 'R.TXT#P2.TXT#TG' 'R.TXT P2.TXT TG'
+  tail_case 5 'R.TXT P3.TXT' 'R.TXT'
+  tail_case 128 'R.TXT*P4.TXT' 'R.TXT P4.TXT'
+  tail_case 255 'R.TXT*P5.TXT' 'R.TXT P5.TXT'
+  run_dosbox
+  for n in "${!tails[@]}"; do
+    status=0
+    linux_with e "${tail_words[$n]}" "$work/linux$n" || status=$?
+    pairs=P$((n + 1)).TXT
+    if [ "$(status_number "TS$n.TXT")" != "$status" ]; then
+      verdict "TAILRUN ${tails[$n]}: exit status $(status_number "TS$n.TXT"), $status on Linux"
+    elif ! cmp -s "$dos/T$n.TXT" "$work/linux$n"; then
+      verdict "TAILRUN ${tails[$n]}: got [$(tr -d '\r' <"$dos/T$n.TXT")], on Linux [$(tr -d '\r' <"$work/linux$n")]"
+    elif ! same "$dos/$pairs" "$lin/$pairs"; then
+      verdict "TAILRUN ${tails[$n]}: $pairs is not as on Linux"
+    else
+      verdict OK
+    fi
+  done
+  ;;
 hook)
   line "HOOKTEST.COM > H.TXT"
   capture_status HS.TXT
