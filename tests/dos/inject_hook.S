@@ -3,6 +3,7 @@
 // other call goes on to DOS. It counts the calls that settle drives (0Dh)
 // and close handles (3Eh). Only the child's calls count: the caller's
 // segment is not this one.
+#include "tests/dos/dos_frame.inc"
     .code16
     .text
 
@@ -113,15 +114,7 @@ short:
 // DOS's order, then DOS's own return point.
 deviceError:
     pop %si
-    push %es
-    push %ds
-    push %bp
-    push %di
-    push %si
-    push %dx
-    push %cx
-    push %bx
-    push %ax
+    pushCallersRegisters
     mov %cs:acting, %si
     mov %cs:Times(%si), %al
     mov %al, %cs:timesLeft
@@ -134,15 +127,7 @@ raiseAgain:
     mov %al, %cs:Answer(%si)
     decb %cs:timesLeft
     jnz raiseAgain
-    pop %ax
-    pop %bx
-    pop %cx
-    pop %dx
-    pop %si
-    pop %di
-    pop %bp
-    pop %ds
-    pop %es
+    popCallersRegisters
     push %si
     mov %cs:acting, %si
     cmpb $'s', %cs:Then(%si)
