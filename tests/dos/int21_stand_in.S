@@ -1,35 +1,20 @@
 // A stand-in for INT 21h meeting a device error: it enters INT 24h with the
 // stack exactly as DOS builds it, so that the critical-error hook can be
 // tested where no device can be made to fail.
+#include "tests/dos/dos_frame.inc"
     .code16
     .text
 
     .globl standIn                  // installed on INT 60h
 standIn:
-    push %es                        // the caller's registers, in DOS's order
-    push %ds
-    push %bp
-    push %di
-    push %si
-    push %dx
-    push %cx
-    push %bx
-    push %ax
+    pushCallersRegisters
     mov %cs:standInErrorNumber, %di // DOS passes the device error number in DI
     mov %cs:standInFlags, %ah       // AH: a write, and what DOS allows for an answer
     mov $0x01, %al                  // AL: the drive, B
     int $0x24                       // pushes DOS's own return point
     // A hook that comes back here has answered DOS instead of the caller.
     mov %al, %cs:standInAnswer
-    pop %ax
-    pop %bx
-    pop %cx
-    pop %dx
-    pop %si
-    pop %di
-    pop %bp
-    pop %ds
-    pop %es
+    popCallersRegisters
     mov $0xDEAD, %ax
     iret
 

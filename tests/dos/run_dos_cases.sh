@@ -151,13 +151,15 @@ messages)
   done
   ;;
 vectors)
-  # Every vector is as before after a clean run, a failed one and a refused one.
+  # Every vector is as before after a clean run, a failed one, a refused one
+  # and one ended by a break (raised where DOS raises it, through INJECT).
   printf 'A\r\nB\r\nC\r\n' >"$dos/R.TXT"
   names 40 >"$dos/BIG.TXT"
   line "VECTORS.COM S"
   runs=()
-  for run in "R.TXT P.TXT" "NOPE.TXT P.TXT" "BIG.TXT P.TXT"; do
-    line "RROBIN.COM $run > NUL"
+  for run in "RROBIN R.TXT P.TXT" "RROBIN NOPE.TXT P.TXT" "RROBIN BIG.TXT P.TXT" \
+    "INJECT 4061i23 R.TXT P2.TXT"; do
+    line "$run > NUL"
     n=${#runs[@]}
     runs+=("$run")
     line "VECTORS.COM C > V$n.TXT"
@@ -166,7 +168,7 @@ vectors)
   run_dosbox
   for n in "${!runs[@]}"; do
     if [ "$(status_in "VS$n.TXT")" = S0 ]; then verdict OK; else
-      verdict "vectors after 'RROBIN ${runs[$n]}': $(tr -d '\r' <"$dos/V$n.TXT" 2>/dev/null)"
+      verdict "vectors after '${runs[$n]}': $(tr -d '\r' <"$dos/V$n.TXT" 2>/dev/null)"
     fi
   done
   ;;
@@ -253,10 +255,13 @@ olddos)
   cp "$dos/R.TXT" "$lin/"
   mkdir -p "$dos/SUB" "$dos/OLD"
   printf 'old\r\n' >"$dos/OLD/R.TXT"
+  printf 'A\r\nB\r\n' >"$dos/ZA.TXT"
   being_read=$'\': it is the file being read\r\n'
-  for spelling in R.TXT r.txt '.\R.TXT' 'C:R.TXT' 'C:\R.TXT' 'OLD\R.TXT'; do
+  for spelling in R.TXT r.txt '.\R.TXT' 'C:R.TXT' 'C:\R.TXT' 'OLD\R.TXT' 'OLD/R.TXT'; do
     add_with ev "R.TXT $spelling" 1 "roundrobin: cannot create '$spelling$being_read" -
   done
+  # Every letter is upper-cased, a and z too.
+  add_with ev "ZA.TXT za.txt" 1 "roundrobin: cannot create 'za.txt$being_read" -
   add_with ev "R.TXT SUB\R.TXT" 0 $'Round 1\r\n' -
   add_with ev "R.TXT P2.TXT" 0 $'Round 1\r\n' linux
   add_with ev "R.TXT NUL" 0 $'Round 1\r\n' -
@@ -266,6 +271,151 @@ olddos)
   if cmp -s "$dos/OLD/R.TXT" <(printf 'old\r\n') && [ -s "$dos/SUB/R.TXT" ]; then verdict OK; else
     verdict "OLD\\R.TXT was changed, or SUB\\R.TXT was not written"
   fi
+  ;;
+injected)
+  # Device errors, breaks and faults where DOS raises them, through INJECT's
+  # hook (inject.cpp says how an item reads): the drives C: and D:, and E:,
+  # which holds no file. A device error is the failure of the call that met
+  # it when it is that call's drive's, or a character device's; one met on
+  # another drive during a close, read or write lets the call stand, and is
+  # kept, the first of them, for its drive: the next such call there fails
+  # with it, naming that file. Each run ends with its items' outcomes, the
+  # drive settling of its end (0Dh twice, and a close of every handle above
+  # the standard five) where it met an error or a break, the close of the
+  # duplicate that commits standard output (one in every count), and every
+  # vector of those the tool sets as before it.
+  mkdir -p "$dos/DRIVED" "$lin/DRIVED"
+  printf 'A\r\nB\r\nC\r\nD\r\n' >"$dos/R.TXT"
+  names 32 >"$dos/BIG.TXT"
+  : >"$dos/EMPTY.TXT"
+  for roster in R BIG EMPTY; do cp "$dos/$roster.TXT" "$lin/"; done
+  printf 'kept\r\n' >"$dos/X.TXT"
+  mkdir -p "$dos/SUB"
+  printf 'old\r\n' >"$dos/SUB/R.TXT"
+  line "MOUNT D $dos/DRIVED"
+  rounds=$'Round 1\r\nRound 2\r\nRound 3\r\n'
+  settled=$'resets 0002 closes 0011\r\n'
+  inject_statuses=()
+  # inject_case ITEMS 'WORDS' STATUS EXPECTED-BYTES PAIRING: PAIRING is
+  # "linux", the Linux build's file for the same words; a number, the first
+  # that many bytes of it; or "-", not looked at. P.TXT in the words and the
+  # bytes stands for a name of the case's own.
+  inject_case() {
+    local n=${#inject_statuses[@]}
+    inject_statuses+=("$3")
+    inject_items+=("$1")
+    inject_words+=("${2//P.TXT/P$n.TXT}")
+    inject_pairing+=("$5")
+    printf '%s' "${4//P.TXT/P$n.TXT}" >"$work/expected$n"
+    line "INJECT.COM $1 ${inject_words[$n]} > I$n.TXT"
+    capture_status "IS$n.TXT"
+  }
+  write_fault=$'roundrobin: cannot write \'D:\\P.TXT\': write fault\r\n'
+  failure=$'general device failure\r\n'
+  # A read on C: meets D:'s error: the read stands, D:'s next call fails.
+  inject_case 3F51dD0Ap 'R.TXT D:\P.TXT' 1 "$rounds${write_fault}items 0003 $settled" -
+  # Kept for the next call there, a write of no bytes: the empty roster's.
+  inject_case 3F51dD0Ap 'EMPTY.TXT D:\P.TXT' 1 "${write_fault}items 0003 $settled" -
+  # Only the first is kept; the call's own error is its own.
+  inject_case 3F51dD0Ap,3F52dD0Cp 'R.TXT D:\P.TXT' 1 "$rounds${write_fault}items 0003 0003 $settled" -
+  inject_case 3F51dD0Ap,4061dD0Cp 'R.TXT D:\P.TXT' 1 "${rounds}roundrobin: cannot write 'D:\\P.TXT': ${failure}items 0003 0003 $settled" -
+  # So is DOS's own failure of it, and a full disk's short write: another
+  # drive's error before it is no reason to write the rest again.
+  inject_case 3F51dD0Ap,4061e05 'R.TXT D:\P.TXT' 1 "${rounds}roundrobin: cannot write 'D:\\P.TXT': access denied"$'\r\n'"items 0003 done $settled" -
+  inject_case 3F51dE0Ap,4061s 'R.TXT D:\P.TXT' 1 "${rounds}roundrobin: cannot write 'D:\\P.TXT': disk full"$'\r\n'"items 0003 done $settled" -
+  # Fail is an answer from DOS 3.10 on, or where the kernel's own version
+  # (3306h) is over 3; otherwise the hook leaves the call, which fails.
+  inject_case 30-1r0A030000,3301r33FF0000,3F51dD0Ap 'R.TXT D:\P.TXT' 1 "$rounds${write_fault}items done done 0003 $settled" -
+  inject_case 30-1r00030000,3301r33FF0003,3F51dD0Ap 'R.TXT D:\P.TXT' 1 $'roundrobin: cannot read \'R.TXT\': write fault\r\nitems done done left resets 0002 closes 0010\r\n' -
+  # A kernel that asks again: the 64th error of one call leaves it, which
+  # then fails; the count starts again with each call.
+  inject_case 3F51dD0Ap64 'R.TXT D:\P.TXT' 1 $'roundrobin: cannot read \'R.TXT\': write fault\r\nitems 0003 resets 0002 closes 0010\r\n' -
+  inject_case 3F51dD0Ap40,3F52dD0Ap40 'R.TXT D:\P.TXT' 1 "$rounds${write_fault}items 0003 0003 $settled" -
+  # A character device's error belongs to the call too.
+  inject_case '4061d*0Ap' 'R.TXT D:\P.TXT' 1 "${rounds}roundrobin: cannot write 'D:\\P.TXT': write fault"$'\r\n'"items 0003 $settled" -
+  # In a close, the hook answers Ignore, and the failure is the close's, or
+  # C:'s next call's: standard output's flush.
+  inject_case 3E61dD0Cp 'R.TXT D:\P.TXT' 1 "${rounds}roundrobin: cannot close 'D:\\P.TXT': ${failure}items 0000 $settled" -
+  inject_case 3E61dC0Cp 'R.TXT D:\P.TXT' 1 "${rounds}roundrobin: cannot write standard output: ${failure}items 0000 $settled" linux
+  # An open is no close, read or write: it fails with another drive's error,
+  # and so does a call that DOS failed under Fail.
+  inject_case 3D-1dD0Ap 'R.TXT D:\P.TXT' 1 $'roundrobin: cannot open \'R.TXT\': write fault\r\nitems 0003 resets 0002 closes 0010\r\n' -
+  inject_case 3F51dD0Af 'R.TXT D:\P.TXT' 1 $'roundrobin: cannot read \'R.TXT\': write fault\r\nitems 0003 resets 0002 closes 0010\r\n' -
+  # After the close, Fail again; E: has no file to fail on: the run stands.
+  inject_case 4011dE0Ap 'R.TXT D:\P.TXT' 0 "${rounds}items 0003 $settled" linux
+  # A write cut short where another drive's buffer failed goes on after 0Dh.
+  inject_case 4061dE0As 'BIG.TXT P.TXT' 0 "$(for r in $(seq 1 31); do printf 'Round %d\r\n' "$r"; done)"$'\nitems 0003 resets 0003 closes 0011\r\n' linux
+  # A break ends the run with 255 and the whole blocks handed over before
+  # it; one at the end's last call is taken by the tool's hook, not the
+  # parent's, and changes nothing.
+  inject_case 4062i23 'BIG.TXT P.TXT' 255 $'Round 1\r\nRound 2\r\nitems done resets 0002 closes 0010\r\n' 128
+  inject_case 4C-1i23 'R.TXT P.TXT' 0 "${rounds}items done resets 0000 closes 0002"$'\r\n' linux
+  # A processor fault ends it with 1, silently, with the pairing file empty.
+  inject_case 4061i00 'R.TXT P.TXT' 1 "${rounds}items done resets 0000 closes 0001"$'\r\n' 0
+  inject_case 4061i3F 'R.TXT P.TXT' 1 "${rounds}items done resets 0000 closes 0001"$'\r\n' 0
+  # A name DOS cannot tell (60h fails) may be any file: an existing pairing
+  # file is not emptied. DOS 3.00 has 60h: an existing file of the same name
+  # in another folder is another file, and is written.
+  inject_case 60-1e03 'R.TXT X.TXT' 1 $'roundrobin: cannot create \'X.TXT\': it may be the file being read\r\nitems done resets 0000 closes 0002\r\n' -
+  inject_case 30-1r00030000 'R.TXT SUB\R.TXT' 0 "${rounds}items done resets 0000 closes 0002"$'\r\n' -
+  # Vectors another program moved during the run are put back.
+  inject_case 3C-1v 'R.TXT P.TXT' 0 "${rounds}items done resets 0000 closes 0002"$'\r\n' linux
+  run_dosbox
+  if cmp -s "$dos/X.TXT" <(printf 'kept\r\n'); then verdict OK; else verdict "X.TXT was changed"; fi
+  for n in "${!inject_statuses[@]}"; do
+    words=${inject_words[$n]//D:\\/DRIVED/}
+    case="INJECT ${inject_items[$n]} ${inject_words[$n]}"
+    status=$(status_number "IS$n.TXT")
+    pairs=$(awk '{print $2}' <<<"$words")
+    (cd "$lin" && rm -f "$pairs" && "$linux" $words >/dev/null 2>&1) || true
+    if [ "$status" != "${inject_statuses[$n]}" ]; then
+      verdict "$case: exit status $status, not ${inject_statuses[$n]} [$(tr -d '\r' <"$dos/I$n.TXT")]"
+    elif ! cmp -s "$work/expected$n" "$dos/I$n.TXT"; then
+      verdict "$case: got [$(tr -d '\r' <"$dos/I$n.TXT")], not [$(tr -d '\r' <"$work/expected$n")]"
+    elif [ "${inject_pairing[$n]}" = linux ] && ! cmp -s "$dos/$pairs" "$lin/$pairs"; then
+      verdict "$case: $pairs differs from Linux's"
+    elif [[ ${inject_pairing[$n]} == [0-9]* ]] &&
+      ! cmp -s "$dos/$pairs" <(head -c "${inject_pairing[$n]}" "$lin/$pairs"); then
+      verdict "$case: $pairs is not the first ${inject_pairing[$n]} bytes of Linux's"
+    else
+      verdict OK
+    fi
+  done
+  ;;
+tails)
+  # A tail that no shell gives, through TAILRUN: parts split at zero bytes,
+  # and a count byte that says the tail ends sooner than its CR, or is over
+  # the 127 bytes a tail holds. Each run as on Linux with the same words.
+  printf 'A\r\nB\r\nC\r\nD\r\n' >"$dos/R.TXT"
+  cp "$dos/R.TXT" "$lin/"
+  tails=()
+  tail_case() {  # tail_case COUNT TEXT 'LINUX WORDS'
+    local n=${#tails[@]}
+    tails+=("$1 $2")
+    tail_words+=("$3")
+    line "TAILRUN.COM $1 $2 > T$n.TXT"
+    capture_status "TS$n.TXT"
+  }
+  tail_case - 'R.TXT#P1.TXT' 'R.TXT P1.TXT'
+  tail_case - 'R.TXT#P2.TXT#TG' 'R.TXT P2.TXT TG'
+  tail_case 5 'R.TXT P3.TXT' 'R.TXT'
+  tail_case 128 'R.TXT*P4.TXT' 'R.TXT P4.TXT'
+  tail_case 255 'R.TXT*P5.TXT' 'R.TXT P5.TXT'
+  run_dosbox
+  for n in "${!tails[@]}"; do
+    status=0
+    linux_with e "${tail_words[$n]}" "$work/linux$n" || status=$?
+    pairs=P$((n + 1)).TXT
+    if [ "$(status_number "TS$n.TXT")" != "$status" ]; then
+      verdict "TAILRUN ${tails[$n]}: exit status $(status_number "TS$n.TXT"), $status on Linux"
+    elif ! cmp -s "$dos/T$n.TXT" "$work/linux$n"; then
+      verdict "TAILRUN ${tails[$n]}: got [$(tr -d '\r' <"$dos/T$n.TXT")], on Linux [$(tr -d '\r' <"$work/linux$n")]"
+    elif ! same "$dos/$pairs" "$lin/$pairs"; then
+      verdict "TAILRUN ${tails[$n]}: $pairs is not as on Linux"
+    else
+      verdict OK
+    fi
+  done
   ;;
 hook)
   line "HOOKTEST.COM > H.TXT"
