@@ -758,4 +758,24 @@ TEST_F(Binary, ARosterOnAPipe) {
   EXPECT_EQ(pairs().size(), 6u * 12);
 }
 
+// The run holds the roster's pipe open, as its only reader: named as the
+// pairing file too, its lines would go nowhere, so it is refused.
+TEST_F(Binary, TheRostersPipeIsNotThePairingFile) {
+  ASSERT_EQ(mkfifo(folder.path("fifo").c_str(), 0600), 0);
+  std::thread writer([&] { writeFile(folder.path("fifo"), crlf({"A", "B", "C", "D"})); });
+  ToolRun run;
+  run.args = {"fifo", "fifo"};
+  ToolResult r = runTool(folder, run);
+  writer.join();
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "roundrobin: cannot create 'fifo': it is the file being read\n");
+  run.args = {"/dev/stdin", "/dev/stdin"};
+  run.input = crlf({"A", "B", "C", "D"});
+  r = runTool(folder, run);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "roundrobin: cannot create '/dev/stdin': it is the file being read\n");
+}
+
 }  // namespace

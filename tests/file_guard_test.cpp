@@ -132,6 +132,12 @@ const Row rows[] = {
     {"standard error's pipe", stream(7), std::nullopt, Terminal, stream(7), Outcome::Kept},
     {"a pipe that cannot be told", facts(FileKind::Stream), std::nullopt, facts(FileKind::Stream),
      Terminal, Outcome::Kept},
+    // The run holds the roster's pipe open: no other reader would take the lines.
+    {"the roster's pipe", stream(7), stream(7), Terminal, Terminal, Outcome::Refused,
+     textLayerFailure(IoSameFile)},
+    {"a pipe, the roster's query failed", stream(7), untold(FileKind::Unknown, 12), Terminal,
+     Terminal, Outcome::Refused, textLayerFailure(IoMaybeBeingRead)},
+    {"another pipe than the roster's", stream(7), stream(8), Terminal, Terminal, Outcome::Kept},
 };
 
 // The pairing file "p" holds bytes before each row; the roster "r" is open

@@ -42,7 +42,9 @@ OpenAction against(const FileFacts& opened, Handle handle, uint16_t sameCode, ui
 }
 
 // A file read under a name is read before the pairing file is written, so
-// the create must not truncate it, nor what may be it.
+// the create must not truncate it, nor what may be it. A pipe or FIFO read
+// under a name is held open by the run, its only reader: what was written
+// into it would be lost.
 OpenAction againstReaders(const FileFacts& opened, const TextFile* filesInUse) {
   for (const TextFile* reader = filesInUse; reader != nullptr; reader = reader->nextOpen) {
     if (reader->mode != Input || reader->name[0] == 0) continue;
@@ -66,7 +68,8 @@ OpenAction againstStandardHandles(const FileFacts& opened) {
   return against(opened, StdErrorHandle, IoStandardErrorFile, IoMaybeStandardError);
 }
 
-// A file that may hold what the run must keep.
+// A file that may hold what the run must keep, or a stream that may be read
+// by the run alone.
 OpenAction judgeFile(const FileFacts& opened, const TextFile* filesInUse) {
   if (againstReaders(opened, filesInUse) == OpenAction::Refuse) return OpenAction::Refuse;
   OpenAction action = againstStandardHandles(opened);
@@ -99,7 +102,6 @@ OpenAction judgeOpen(const FileFacts& opened, bool forWriting, bool made,
       break;
   }
   if (!forWriting) return OpenAction::Keep;
-  if (opened.kind == FileKind::Stream) return againstStandardHandles(opened);
   return judgeFile(opened, filesInUse);
 }
 
