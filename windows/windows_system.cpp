@@ -162,15 +162,18 @@ ServiceResult WindowsSystem::openReadOnly(const char* name) {
 // An existing file is opened as it is; where there is none, the open that
 // makes it must be the one that does, or another process made it meanwhile
 // and it is opened as found, to be judged as any existing file. A device or
-// a pipe is opened as existing, as a client of a pipe must be.
+// a pipe is opened as existing, as a client of a pipe must be. Writers are
+// shared with: standard output's or standard error's file, which a shell
+// holds open for writing, must be opened to be judged.
 ServiceResult WindowsSystem::openForCreate(const char* name, bool& made) {
+  constexpr DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE;
   made = false;
-  ServiceResult opened = openWith(name, GENERIC_WRITE, FILE_SHARE_READ, OPEN_EXISTING);
+  ServiceResult opened = openWith(name, GENERIC_WRITE, share, OPEN_EXISTING);
   if (opened.failure.code != win32::ErrorFileNotFound) return opened;
-  opened = openWith(name, GENERIC_WRITE, FILE_SHARE_READ, CREATE_NEW);
+  opened = openWith(name, GENERIC_WRITE, share, CREATE_NEW);
   made = opened.failure.code == 0;
   if (opened.failure.code != win32::ErrorFileExists) return opened;
-  return openWith(name, GENERIC_WRITE, FILE_SHARE_READ, OPEN_ALWAYS);
+  return openWith(name, GENERIC_WRITE, share, OPEN_ALWAYS);
 }
 
 // The handle stands at the file's start: its end is put there.

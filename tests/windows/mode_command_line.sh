@@ -43,6 +43,25 @@ if cmp -s "$dir/R.TXT" "$dir/linux/R.TXT" && cmp -s "$dir/P.TXT" "$dir/linux/P.T
   cmp -s "$dir/out" "$dir/linux/out"; then verdict OK; else
   verdict "a partly quoted name: R.TXT [$(cat -v "$dir/R.TXT")], P.TXT [$(cat -v "$dir/P.TXT" 2>&1 | head -c 200)], out [$(cat -v "$dir/out" | head -c 200)]"
 fi
+# cmd's own redirections keep every other writer out of their files: a
+# pairing file that is the file cmd redirects standard output or standard
+# error into cannot be opened to be judged, and is refused as in use, status
+# 1, the run writing nothing, rather than shared or emptied.
+printf '@"%s\\roundrobin.exe" R.TXT SH.TXT Shared > SH.TXT\r\n' "$(winpath "$bin")" >"$dir/REDIR.BAT"
+printf '@echo status %%ERRORLEVEL%% > SH.ST\r\n' >>"$dir/REDIR.BAT"
+printf '@"%s\\roundrobin.exe" R.TXT SE.TXT Kept 2> SE.TXT\r\n' "$(winpath "$bin")" >>"$dir/REDIR.BAT"
+printf '@echo status %%ERRORLEVEL%% > SE.ST\r\n' >>"$dir/REDIR.BAT"
+(cd "$dir" && timeout 120 wine cmd /c REDIR.BAT </dev/null >"$dir/out" 2>"$dir/err") || true
+for file in SH SE; do
+  shown=$(tr -d '\r' <"$dir/$file.TXT" 2>/dev/null)
+  if [ "$(tr -d '\r\n ' <"$dir/$file.ST" 2>/dev/null)" = status1 ] &&
+    { [ $file = SH ] && [ -z "$shown" ] && grep -q "^roundrobin: cannot create 'SH.TXT': file in use by another program" "$dir/err" ||
+      [ "$shown" = "roundrobin: cannot create 'SE.TXT': file in use by another program" ]; }; then
+    verdict OK
+  else
+    verdict "$file.TXT, cmd's own redirection, as the pairing file: status [$(cat "$dir/$file.ST" 2>&1)], [$shown], err [$(head -c 200 "$dir/err")]"
+  fi
+done
 line_case "a quoted name may hold a space" '"round robin.exe" R.TXT P.TXT Spaced' \
   R.TXT P.TXT Spaced
 line_case "control bytes separate words" $'roundrobin.exe R.TXT\x01P.TXT\x1fA\x02B' \
