@@ -90,7 +90,8 @@ void warnLineFeeds() {
 }
 
 void warnByteOrderMark() {
-  sendRosterLine("warning: roster ", " begins with a byte-order mark; save it as ANSI or UTF-8");
+  sendRosterLine("warning: roster ",
+                 " begins with a byte-order mark; save it without the mark, as ANSI or UTF-8");
 }
 
 }  // namespace

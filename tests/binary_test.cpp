@@ -276,8 +276,8 @@ TEST_F(Binary, AnLfOnlyRosterKeepsTheLineRulesAndWarns) {
 TEST_F(Binary, ARosterOpeningWithAByteOrderMarkWarnsAndPassesThrough) {
   using namespace std::string_literals;
   const std::string mark =
-      "roundrobin: warning: roster 'roster.txt' begins with a byte-order mark; save it as ANSI or "
-      "UTF-8\n";
+      "roundrobin: warning: roster 'roster.txt' begins with a byte-order mark; save it without the "
+      "mark, as ANSI or UTF-8\n";
   const std::string lf =
       "roundrobin: warning: a line in roster 'roster.txt' holds an LF byte; roster lines end "
       "with CR LF\n";

@@ -165,7 +165,8 @@ TEST_F(SchedulerRun, AnLfInALineGivesOneWarningAndTheSameOutput) {
 // Only a whole mark, at the very start, is one.
 TEST_F(SchedulerRun, AByteOrderMarkIsTheRostersFirstBytesAndAWholeMark) {
   const std::string warning =
-      "roundrobin: warning: roster 'r' begins with a byte-order mark; save it as ANSI or UTF-8\n";
+      "roundrobin: warning: roster 'r' begins with a byte-order mark; save it without the mark, as "
+      "ANSI or UTF-8\n";
   struct {
     const char* label;
     std::string roster;

@@ -131,7 +131,7 @@ messages)
   }
   add_message "R.TXT NOSUCH\\P.TXT" 1 $'roundrobin: cannot create \'NOSUCH\\P.TXT\': path not found\r\n'
   # A roster in UTF-16, NUL bytes and all, which no shared case's words can hold.
-  add_message "U16.TXT P.TXT" 0 $'roundrobin: warning: roster \'U16.TXT\' begins with a byte-order mark; save it as ANSI or UTF-8\r\nroundrobin: warning: a line in roster \'U16.TXT\' holds an LF byte; roster lines end with CR LF\r\nRound 1\r\nRound 2\r\nRound 3\r\n'
+  add_message "U16.TXT P.TXT" 0 $'roundrobin: warning: roster \'U16.TXT\' begins with a byte-order mark; save it without the mark, as ANSI or UTF-8\r\nroundrobin: warning: a line in roster \'U16.TXT\' holds an LF byte; roster lines end with CR LF\r\nRound 1\r\nRound 2\r\nRound 3\r\n'
   # The usage, as the Linux build gives it but for the line ends; /? too.
   usage="$("$linux" --help | sed 's/$/\r/')"$'\n'
   add_message "--help" 0 "$usage"
