@@ -48,20 +48,43 @@ CONF
     timeout -k 10 300 dosbox -conf "$work/dosbox.conf" -exit >"$work/dosbox.log" 2>&1
 }
 
-# RUNWITH.COM cases (handles, olddos): each with its exit status and the
-# bytes its standard output must hold, its messages there with option e.
-# Its pairing file (word 2) is then "linux": the Linux build's, run with the
-# same handles closed; "none": never created; or "-": not looked at.
-with_statuses=()
+# add_run PROGRAM ARGUMENTS 'WORDS' STATUS EXPECTED-BYTES PAIRING: a run of
+# a test program that starts RROBIN.COM with WORDS (RUNWITH, INJECT), with
+# the exit status and the bytes its standard output (O<n>.TXT) must hold,
+# and what its pairing file (word 2) is held to, which its group's check says.
+run_statuses=()
+add_run() {
+  local n=${#run_statuses[@]}
+  run_statuses+=("$4")
+  run_arguments+=("$2")
+  run_words+=("$3")
+  run_pairing+=("$6")
+  printf '%s' "$5" >"$work/expected$n"
+  line "$1 $2 $3 > O$n.TXT"
+  capture_status "OS$n.TXT"
+}
+
+# held_run N CASE: true when run N ended with its status and wrote its bytes;
+# otherwise says which it missed.
+held_run() {
+  local status
+  status=$(status_number "OS$1.TXT")
+  if [ "$status" != "${run_statuses[$1]}" ]; then
+    verdict "$2: exit status $status, not ${run_statuses[$1]} [$(tr -d '\r' <"$dos/O$1.TXT")]"
+  elif ! cmp -s "$work/expected$1" "$dos/O$1.TXT"; then
+    verdict "$2: got [$(tr -d '\r' <"$dos/O$1.TXT")], not [$(tr -d '\r' <"$work/expected$1")]"
+  else
+    return 0
+  fi
+  return 1
+}
+
+# RUNWITH.COM cases (handles, olddos): its messages are on its standard
+# output with option e. The pairing file is then "linux": the Linux build's,
+# run with the same handles closed; "none": never created; or "-": not
+# looked at.
 add_with() {  # add_with OPTIONS 'WORDS' STATUS EXPECTED-BYTES linux|none|-
-  local n=${#with_statuses[@]}
-  with_statuses+=("$3")
-  with_options+=("$1")
-  with_words+=("$2")
-  with_pairing+=("$5")
-  printf '%s' "$4" >"$work/expected$n"
-  line "RUNWITH.COM $1 $2 > W$n.TXT"
-  capture_status "WS$n.TXT"
+  add_run RUNWITH.COM "$@"
 }
 
 # Runs the Linux build as RUNWITH runs RROBIN.COM: standard error with
@@ -81,26 +104,24 @@ linux_with() {  # linux_with OPTIONS 'WORDS' OUTPUT; the exit status
 
 check_with() {
   local n pairs status linux_status case
-  for n in "${!with_statuses[@]}"; do
-    case="RUNWITH ${with_options[$n]} ${with_words[$n]}"
-    status=$(status_number "WS$n.TXT")
-    pairs=$(awk '{print $2}' <<<"${with_words[$n]}")
-    linux_status=${with_statuses[$n]}
-    if [ "${with_pairing[$n]}" = linux ]; then
+  for n in "${!run_statuses[@]}"; do
+    case="RUNWITH ${run_arguments[$n]} ${run_words[$n]}"
+    status=${run_statuses[$n]}
+    pairs=$(awk '{print $2}' <<<"${run_words[$n]}")
+    linux_status=$status
+    if [ "${run_pairing[$n]}" = linux ]; then
       linux_status=0
-      linux_with "${with_options[$n]}" "${with_words[$n]}" "$work/linux$n" || linux_status=$?
+      linux_with "${run_arguments[$n]}" "${run_words[$n]}" "$work/linux$n" || linux_status=$?
     fi
-    if [ "$status" != "${with_statuses[$n]}" ]; then
-      verdict "$case: exit status $status, not ${with_statuses[$n]} [$(tr -d '\r' <"$dos/W$n.TXT")]"
-    elif ! cmp -s "$work/expected$n" "$dos/W$n.TXT"; then
-      verdict "$case: got [$(tr -d '\r' <"$dos/W$n.TXT")], not [$(tr -d '\r' <"$work/expected$n")]"
-    elif [ "${with_pairing[$n]}" = none ] && [ -e "$dos/$pairs" ]; then
+    if ! held_run "$n" "$case"; then
+      :
+    elif [ "${run_pairing[$n]}" = none ] && [ -e "$dos/$pairs" ]; then
       verdict "$case: $pairs was created"
     elif [ "$linux_status" != "$status" ]; then
       verdict "$case: exit status $linux_status on Linux"
-    elif [ "${with_pairing[$n]}" = linux ] && ! cmp -s "$work/linux$n" "$dos/W$n.TXT"; then
+    elif [ "${run_pairing[$n]}" = linux ] && ! cmp -s "$work/linux$n" "$dos/O$n.TXT"; then
       verdict "$case: on Linux [$(tr -d '\r' <"$work/linux$n")]"
-    elif [ "${with_pairing[$n]}" = linux ] && ! same "$dos/$pairs" "$lin/$pairs"; then
+    elif [ "${run_pairing[$n]}" = linux ] && ! same "$dos/$pairs" "$lin/$pairs"; then
       verdict "$case: $pairs differs from Linux's"
     else
       verdict OK
@@ -295,20 +316,13 @@ injected)
   line "MOUNT D $dos/DRIVED"
   rounds=$'Round 1\r\nRound 2\r\nRound 3\r\n'
   settled=$'resets 0002 closes 0011\r\n'
-  inject_statuses=()
   # inject_case ITEMS 'WORDS' STATUS EXPECTED-BYTES PAIRING: PAIRING is
   # "linux", the Linux build's file for the same words; a number, the first
   # that many bytes of it; or "-", not looked at. P.TXT in the words and the
   # bytes stands for a name of the case's own.
   inject_case() {
-    local n=${#inject_statuses[@]}
-    inject_statuses+=("$3")
-    inject_items+=("$1")
-    inject_words+=("${2//P.TXT/P$n.TXT}")
-    inject_pairing+=("$5")
-    printf '%s' "${4//P.TXT/P$n.TXT}" >"$work/expected$n"
-    line "INJECT.COM $1 ${inject_words[$n]} > I$n.TXT"
-    capture_status "IS$n.TXT"
+    local n=${#run_statuses[@]}
+    add_run INJECT.COM "$1" "${2//P.TXT/P$n.TXT}" "$3" "${4//P.TXT/P$n.TXT}" "$5"
   }
   write_fault=$'roundrobin: cannot write \'D:\\P.TXT\': write fault\r\n'
   failure=$'general device failure\r\n'
@@ -362,21 +376,18 @@ injected)
   inject_case 3C-1v 'R.TXT P.TXT' 0 "${rounds}items done resets 0000 closes 0002"$'\r\n' linux
   run_dosbox
   if cmp -s "$dos/X.TXT" <(printf 'kept\r\n'); then verdict OK; else verdict "X.TXT was changed"; fi
-  for n in "${!inject_statuses[@]}"; do
-    words=${inject_words[$n]//D:\\/DRIVED/}
-    case="INJECT ${inject_items[$n]} ${inject_words[$n]}"
-    status=$(status_number "IS$n.TXT")
+  for n in "${!run_statuses[@]}"; do
+    words=${run_words[$n]//D:\\/DRIVED/}
+    case="INJECT ${run_arguments[$n]} ${run_words[$n]}"
     pairs=$(awk '{print $2}' <<<"$words")
     (cd "$lin" && rm -f "$pairs" && "$linux" $words >/dev/null 2>&1) || true
-    if [ "$status" != "${inject_statuses[$n]}" ]; then
-      verdict "$case: exit status $status, not ${inject_statuses[$n]} [$(tr -d '\r' <"$dos/I$n.TXT")]"
-    elif ! cmp -s "$work/expected$n" "$dos/I$n.TXT"; then
-      verdict "$case: got [$(tr -d '\r' <"$dos/I$n.TXT")], not [$(tr -d '\r' <"$work/expected$n")]"
-    elif [ "${inject_pairing[$n]}" = linux ] && ! cmp -s "$dos/$pairs" "$lin/$pairs"; then
+    if ! held_run "$n" "$case"; then
+      :
+    elif [ "${run_pairing[$n]}" = linux ] && ! cmp -s "$dos/$pairs" "$lin/$pairs"; then
       verdict "$case: $pairs differs from Linux's"
-    elif [[ ${inject_pairing[$n]} == [0-9]* ]] &&
-      ! cmp -s "$dos/$pairs" <(head -c "${inject_pairing[$n]}" "$lin/$pairs"); then
-      verdict "$case: $pairs is not the first ${inject_pairing[$n]} bytes of Linux's"
+    elif [[ ${run_pairing[$n]} == [0-9]* ]] &&
+      ! cmp -s "$dos/$pairs" <(head -c "${run_pairing[$n]}" "$lin/$pairs"); then
+      verdict "$case: $pairs is not the first ${run_pairing[$n]} bytes of Linux's"
     else
       verdict OK
     fi
