@@ -180,6 +180,17 @@ answer_prompts() {
   exec {console}>&-
 }
 
+# check_went_on WHAT: the batch went on after the run (N.TXT holds "next"),
+# and FILETAB found DOS's file table as before it (FCS.TXT).
+check_went_on() {
+  if [ "$(tr -d '\r\n' <"$dos/N.TXT" 2>/dev/null)" = next ]; then verdict OK; else
+    verdict "$1: the command after the run did not run"
+  fi
+  if [ "$(status_in FCS.TXT)" = S0 ]; then verdict OK; else
+    verdict "$1: DOS's file table: $(tr -d '\r' <"$dos/FC.TXT" 2>/dev/null | tr '\n' ' ')"
+  fi
+}
+
 # Ctrl-C on the machine's keyboard.
 type_break() { printf 'sendkey ctrl-c\n' >"$monitor.in"; }
 
@@ -554,12 +565,7 @@ stdout | stdout-*)
     else
       verdict OK
     fi
-    if [ "$(tr -d '\r\n' <"$dos/N.TXT" 2>/dev/null)" = next ]; then verdict OK; else
-      verdict "$what: the command after the run did not run"
-    fi
-    if [ "$(status_in FCS.TXT)" = S0 ]; then verdict OK; else
-      verdict "$what: DOS's file table: $(tr -d '\r' <"$dos/FC.TXT" 2>/dev/null | tr '\n' ' ')"
-    fi
+    check_went_on "$what"
     # The shell's close asks about the drive's DOS area, twice, no more:
     # left in DOS's buffers, the run's own bytes were asked about too.
     if [ "$prompts" -le 2 ]; then verdict OK; else
@@ -645,12 +651,7 @@ drivefault-*)
     else
       verdict OK
     fi
-    if [ "$(tr -d '\r\n' <"$dos/N.TXT" 2>/dev/null)" = next ]; then verdict OK; else
-      verdict "$what: the command after the run did not run"
-    fi
-    if [ "$(status_in FCS.TXT)" = S0 ]; then verdict OK; else
-      verdict "$what: DOS's file table: $(tr -d '\r' <"$dos/FC.TXT" 2>/dev/null | tr '\n' ' ')"
-    fi
+    check_went_on "$what"
     check_frames
   done
   ;;
